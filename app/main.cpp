@@ -1,0 +1,12 @@
+#include "ui/shell/main_window.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    nivora::MainWindow window;
+    QObject::connect(&window, &nivora::MainWindow::closeRequested, &window, &nivora::MainWindow::destroyWindow);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "host/host_context.h"
+#include "host/records.h"
+#include "host/result.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+struct sqlite3;
+
+namespace nivora {
+
+struct SqliteCloser {
+    void operator()(sqlite3* db) const;
+};
+using Database = std::unique_ptr<sqlite3, SqliteCloser>;
+
+// Opens (creating when missing) an outline database and checks its key. Failure texts are the
+// user-facing ones, including the INVALID_PASSWORD:/PASSWORD_REQUIRED: coded texts.
+Result<Database> openOutlineDatabase(const HostContext& context, const std::string& path,
+                                     const std::optional<std::string>& password);
+
+Result<void> prepareOutlineSchema(sqlite3* db);
+
+// Runs inside the caller's transaction; a failure is the database's own description.
+Result<void> writeProjectRows(sqlite3* db, const Project& project, bool passwordProtected);
+
+struct ProjectRows {
+    std::string id;
+    std::string name;
+    std::string selectedId;
+    std::string updatedAt;
+    std::vector<OutlineNode> nodes;
+    bool passwordProtected = false;
+};
+
+Result<ProjectRows> readProjectRows(sqlite3* db);
+
+// Code points, not bytes or UTF-16 units.
+inline constexpr std::size_t kMaxPasswordCodePoints = 32;
+
+} // namespace nivora

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace nivora {
+
+// A node body is immutable and shared: copying a project or a history snapshot never
+// deep-copies bodies, which can hold megabytes of images.
+using Body = std::shared_ptr<const boost::json::value>;
+
+inline Body makeBody(boost::json::value value)
+{
+    return std::make_shared<const boost::json::value>(std::move(value));
+}
+
+struct OutlineNode {
+    std::string id;
+    std::optional<std::string> parentId;
+    std::int64_t orderIndex = 0;
+    std::string title;
+    std::optional<std::string> icon;
+    bool locked = false;
+    Body body;
+    std::string theme = "plain";
+    std::vector<std::string> tags;
+    bool collapsed = false;
+    std::string createdAt;
+    std::string updatedAt;
+
+    const boost::json::value& bodyValue() const;
+};
+
+struct Project {
+    std::string id;
+    std::string name;
+    std::vector<OutlineNode> nodes;
+    std::string selectedId;
+    bool dirty = false;
+    std::string updatedAt;
+    std::optional<std::string> filePath;
+    // Absent in projects made by the interface; the host always sets it.
+    std::optional<bool> passwordProtected;
+};
+
+} // namespace nivora

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Configure (once) and build everything with Ninja into build/.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export CCACHE_NOHASHDIR=1
+if [ ! -f "$here/build/build.ninja" ]; then
+  cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$here/build" -j"$(nproc)"
