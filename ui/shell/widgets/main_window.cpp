@@ -1,4 +1,4 @@
-#include "ui/shell/main_window.h"
+#include "ui/shell/widgets/main_window.h"
 
 #include <QCloseEvent>
 
