@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -17,10 +18,17 @@ struct SqliteCloser {
 };
 using Database = std::unique_ptr<sqlite3, SqliteCloser>;
 
-// Opens (creating when missing) an outline database and checks its key. Failure texts are the
-// user-facing ones, including the INVALID_PASSWORD:/PASSWORD_REQUIRED: coded texts.
+enum class OpenMode {
+    CreateWhenMissing,
+    ExistingOnly, // opening to read must not leave an empty file behind
+};
+
+// Opens an outline database and checks its key. A password over 32 code points is refused
+// before the file is created or touched. Failure texts are the user-facing ones, including the
+// INVALID_PASSWORD:/PASSWORD_REQUIRED: coded texts.
 Result<Database> openOutlineDatabase(const HostContext& context, const std::string& path,
-                                     const std::optional<std::string>& password);
+                                     const std::optional<std::string>& password,
+                                     OpenMode mode = OpenMode::CreateWhenMissing);
 
 Result<void> prepareOutlineSchema(sqlite3* db);
 
