@@ -17,7 +17,7 @@ else
 fi
 
 PACKAGES=(
-  g++ cmake ninja-build pkg-config git ca-certificates curl
+  g++ cmake ninja-build pkg-config git ca-certificates openssl
   qt6-base-dev qt6-svg-dev qt6-webengine-dev qt6-image-formats-plugins libgl-dev
   libboost-json1.81-dev libmd4c-dev libmd4c-html0-dev libgumbo-dev libidn2-dev
   libssl-dev zlib1g-dev
