@@ -19,4 +19,7 @@ Result<Project> saveNvx(const HostContext& context, const std::string& path, Pro
 Result<Project> loadNvx(const HostContext& context, const std::string& path,
                         const std::optional<std::string>& password);
 
+// The path as answer text: byte sequences that are not valid UTF-8 become U+FFFD.
+std::string pathAsText(const std::string& path);
+
 } // namespace nivora

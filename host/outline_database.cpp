@@ -1,0 +1,388 @@
+#include "host/outline_database.h"
+
+#include "host/sqlite_statement.h"
+
+#include <boost/json.hpp>
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <utility>
+
+namespace json = boost::json;
+
+namespace nivora {
+
+void SqliteCloser::operator()(sqlite3* db) const
+{
+    // close_v2 so a statement still alive somewhere cannot keep the handle from closing.
+    sqlite3_close_v2(db);
+}
+
+namespace {
+
+constexpr const char* kOpenFailed = "ファイルを開けませんでした: ";
+constexpr const char* kPasswordTooLong = "パスワードは32文字以内にしてください。";
+constexpr const char* kKeyFailed = "暗号化を初期化できませんでした: ";
+constexpr const char* kInvalidPassword = "INVALID_PASSWORD:パスワードが違うか、ファイルが破損しています。";
+constexpr const char* kPasswordRequired = "PASSWORD_REQUIRED:パスワードで保護されている可能性があります。";
+constexpr const char* kSchemaFailed = "保存形式を初期化できませんでした: ";
+constexpr const char* kNotOutlineFile = "Nivora Outlineファイルとして認識できません。";
+constexpr const char* kProjectUnreadable = "プロジェクト情報を読み込めませんでした: ";
+constexpr const char* kNodesUnreadable = "ノードを読み込めませんでした: ";
+constexpr const char* kNoNodes = "ノードが存在しないため開けません。";
+
+// Deep bodies (lists nested many levels) are ordinary notes; the parser's default limit of
+// 32 would silently turn them into null bodies.
+constexpr std::size_t kMaxBodyDepth = 4096;
+
+std::size_t codePointCount(std::string_view text)
+{
+    std::size_t count = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+// An existing SQLCipher file keeps its key-derivation salt in its first 16 bytes. A new or
+// empty file gets a fresh one, which SQLCipher then writes into the header.
+bool fileSalt(const std::string& path, KeyCache::Salt& salt)
+{
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        const std::size_t read = std::fread(salt.data(), 1, salt.size(), file);
+        std::fclose(file);
+        if (read == salt.size()) return true;
+    }
+    return RAND_bytes(salt.data(), static_cast<int>(salt.size())) == 1;
+}
+
+// Derives the key once per (key text, salt) and hands SQLCipher the raw key with its salt, the
+// same key the passphrase alone would derive.
+Result<void> applyKey(const HostContext& context, sqlite3* db, const std::string& path, std::string_view keyText)
+{
+    KeyCache::Salt salt{};
+    if (!fileSalt(path, salt)) return fail(std::string(kKeyFailed) + "no random bytes for the key salt");
+
+    std::optional<KeyCache::Key> key =
+        context.keyCache ? context.keyCache->derive(keyText, salt) : deriveSqlcipherKey(keyText, salt);
+    if (!key) return fail(std::string(kKeyFailed) + "key derivation failed");
+
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::array<char, 3 + 2 * (sizeof(KeyCache::Key) + sizeof(KeyCache::Salt))> raw{};
+    std::size_t at = 0;
+    raw[at++] = 'x';
+    raw[at++] = '\'';
+    auto appendHex = [&](const unsigned char* bytes, std::size_t size) {
+        for (std::size_t i = 0; i < size; ++i) {
+            raw[at++] = kHex[bytes[i] >> 4];
+            raw[at++] = kHex[bytes[i] & 0x0F];
+        }
+    };
+    appendHex(key->data(), key->size());
+    appendHex(salt.data(), salt.size());
+    raw[at++] = '\'';
+
+    const int rc = sqlite3_key_v2(db, "main", raw.data(), static_cast<int>(at));
+    OPENSSL_cleanse(raw.data(), raw.size());
+    OPENSSL_cleanse(key->data(), key->size());
+    if (rc != SQLITE_OK) return fail(std::string(kKeyFailed) + databaseError(db));
+    return {};
+}
+
+bool keyOpensDatabase(sqlite3* db)
+{
+    Result<Statement> check = Statement::prepare(db, "SELECT count(*) FROM sqlite_master");
+    return check.ok() && check->step() == SQLITE_ROW;
+}
+
+const char* typeName(int type)
+{
+    switch (type) {
+    case SQLITE_INTEGER: return "an integer";
+    case SQLITE_FLOAT: return "a real number";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "a blob";
+    default: return "NULL";
+    }
+}
+
+// Reads typed columns of the current row; the first mismatch is kept as the description.
+class RowReader {
+public:
+    explicit RowReader(const Statement& statement) : m_statement(statement) {}
+
+    bool text(int column, const char* name, std::string& out)
+    {
+        if (!expect(column, name, SQLITE_TEXT, "text")) return false;
+        out.assign(m_statement.columnText(column));
+        return true;
+    }
+    // The view stays valid until the next step; JSON is parsed straight from it.
+    bool textView(int column, const char* name, std::string_view& out)
+    {
+        if (!expect(column, name, SQLITE_TEXT, "text")) return false;
+        out = m_statement.columnText(column);
+        return true;
+    }
+    bool optionalText(int column, const char* name, std::optional<std::string>& out)
+    {
+        if (m_statement.columnType(column) == SQLITE_NULL) {
+            out.reset();
+            return true;
+        }
+        if (!expect(column, name, SQLITE_TEXT, "text or NULL")) return false;
+        out.emplace(m_statement.columnText(column));
+        return true;
+    }
+    bool integer(int column, const char* name, std::int64_t& out)
+    {
+        if (!expect(column, name, SQLITE_INTEGER, "an integer")) return false;
+        out = m_statement.columnInt64(column);
+        return true;
+    }
+    bool flag(int column, const char* name, bool& out)
+    {
+        std::int64_t value = 0;
+        if (!integer(column, name, value)) return false;
+        out = value != 0;
+        return true;
+    }
+    const std::string& error() const { return m_error; }
+
+private:
+    bool expect(int column, const char* name, int type, const char* wanted)
+    {
+        const int actual = m_statement.columnType(column);
+        if (actual == type) return true;
+        m_error = std::string("column ") + name + " holds " + typeName(actual) + ", expected " + wanted;
+        return false;
+    }
+
+    const Statement& m_statement;
+    std::string m_error;
+};
+
+// Serializes into a reused buffer: one pass per body, no intermediate string per node.
+void serializeInto(std::string& out, const json::value& value, json::serializer& serializer)
+{
+    out.clear();
+    serializer.reset(&value);
+    while (!serializer.done()) {
+        if (out.size() == out.capacity()) out.reserve(std::max<std::size_t>(out.capacity() * 2, 4096));
+        const std::size_t used = out.size();
+        out.resize(out.capacity());
+        const json::string_view written = serializer.read(out.data() + used, out.size() - used);
+        out.resize(used + written.size());
+    }
+}
+
+std::optional<json::value> parseJson(json::parser& parser, std::string_view text)
+{
+    parser.reset();
+    json::error_code error;
+    parser.write(text.data(), text.size(), error);
+    if (error) return std::nullopt;
+    return parser.release();
+}
+
+std::vector<std::string> tagsFrom(std::optional<json::value> parsed)
+{
+    std::vector<std::string> tags;
+    if (!parsed || !parsed->is_array()) return tags;
+    const json::array& array = parsed->get_array();
+    tags.reserve(array.size());
+    for (const json::value& tag : array) {
+        if (!tag.is_string()) return {};
+        tags.emplace_back(tag.get_string());
+    }
+    return tags;
+}
+
+// NULL parents first, then parent ids in byte order (code point order for UTF-8), then
+// order_index; rows that tie keep their stored order.
+bool treeOrder(const OutlineNode& a, const OutlineNode& b)
+{
+    if (a.parentId.has_value() != b.parentId.has_value()) return !a.parentId.has_value();
+    if (a.parentId && *a.parentId != *b.parentId) return *a.parentId < *b.parentId;
+    return a.orderIndex < b.orderIndex;
+}
+
+} // namespace
+
+Result<Database> openOutlineDatabase(const HostContext& context, const std::string& path,
+                                     const std::optional<std::string>& password, OpenMode mode)
+{
+    if (path.find('\0') != std::string::npos)
+        return fail(std::string(kOpenFailed) + "the path contains a NUL character");
+    if (password && codePointCount(*password) > kMaxPasswordCodePoints) return fail(kPasswordTooLong);
+
+    sqlite3* raw = nullptr;
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == OpenMode::CreateWhenMissing) flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) return fail(std::string(kOpenFailed) + databaseError(db.get()));
+
+    std::string keyText = context.settings.fileKey;
+    if (password) {
+        keyText += context.settings.passwordSeparator;
+        keyText += *password;
+    }
+    Result<void> keyed = applyKey(context, db.get(), path, keyText);
+    OPENSSL_cleanse(keyText.data(), keyText.size());
+    if (!keyed) return fail(keyed.error());
+
+    if (!keyOpensDatabase(db.get())) return fail(password ? kInvalidPassword : kPasswordRequired);
+    return db;
+}
+
+Result<void> prepareOutlineSchema(sqlite3* db)
+{
+    Result<void> created = executeSql(db,
+                                      "CREATE TABLE IF NOT EXISTS metadata ("
+                                      "key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                                      "CREATE TABLE IF NOT EXISTS project ("
+                                      "id TEXT PRIMARY KEY, name TEXT NOT NULL, selected_id TEXT NOT NULL, "
+                                      "updated_at TEXT NOT NULL);"
+                                      "CREATE TABLE IF NOT EXISTS nodes ("
+                                      "id TEXT PRIMARY KEY, parent_id TEXT, order_index INTEGER NOT NULL, "
+                                      "title TEXT NOT NULL, icon TEXT, body_json TEXT NOT NULL, theme TEXT NOT NULL, "
+                                      "tags_json TEXT NOT NULL, collapsed INTEGER NOT NULL, "
+                                      "locked INTEGER NOT NULL DEFAULT 0, created_at TEXT NOT NULL, "
+                                      "updated_at TEXT NOT NULL);");
+    if (!created) return fail(kSchemaFailed + created.error());
+    // Upgrades files written before nodes could be locked; on current files the column exists
+    // and the statement fails, which is expected.
+    (void)executeSql(db, "ALTER TABLE nodes ADD COLUMN locked INTEGER NOT NULL DEFAULT 0");
+    return {};
+}
+
+Result<void> writeProjectRows(sqlite3* db, const Project& project, bool passwordProtected)
+{
+    for (const char* sql : {"DELETE FROM metadata", "DELETE FROM project", "DELETE FROM nodes"})
+        if (Result<void> deleted = executeSql(db, sql); !deleted) return deleted;
+
+    {
+        Result<Statement> metadata = Statement::prepare(
+            db, "INSERT INTO metadata (key, value) VALUES ('format_version', '2.0'), ('password_protected', ?1)");
+        if (!metadata) return fail(metadata.error());
+        metadata->bindText(1, passwordProtected ? "1" : "0");
+        if (metadata->step() != SQLITE_DONE) return fail(databaseError(db));
+    }
+    {
+        Result<Statement> row = Statement::prepare(
+            db, "INSERT INTO project (id, name, selected_id, updated_at) VALUES (?1, ?2, ?3, ?4)");
+        if (!row) return fail(row.error());
+        row->bindText(1, project.id);
+        row->bindText(2, project.name);
+        row->bindText(3, project.selectedId);
+        row->bindText(4, project.updatedAt);
+        if (row->step() != SQLITE_DONE) return fail(databaseError(db));
+    }
+
+    Result<Statement> insert = Statement::prepare(
+        db, "INSERT INTO nodes (id, parent_id, order_index, title, icon, body_json, theme, tags_json, collapsed, "
+            "locked, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    if (!insert) return fail(insert.error());
+
+    json::serializer serializer;
+    std::string body;
+    std::string tags;
+    for (const OutlineNode& node : project.nodes) {
+        serializeInto(body, node.bodyValue(), serializer);
+        const json::value tagArray(json::array(node.tags.begin(), node.tags.end()));
+        serializeInto(tags, tagArray, serializer);
+
+        int rc = SQLITE_OK;
+        auto bound = [&rc](int result) {
+            if (rc == SQLITE_OK) rc = result;
+        };
+        bound(insert->bindText(1, node.id));
+        bound(insert->bindOptionalText(2, node.parentId));
+        bound(insert->bindInt64(3, node.orderIndex));
+        bound(insert->bindText(4, node.title));
+        bound(insert->bindOptionalText(5, node.icon));
+        bound(insert->bindText(6, body));
+        bound(insert->bindText(7, node.theme));
+        bound(insert->bindText(8, tags));
+        bound(insert->bindInt64(9, node.collapsed ? 1 : 0));
+        bound(insert->bindInt64(10, node.locked ? 1 : 0));
+        bound(insert->bindText(11, node.createdAt));
+        bound(insert->bindText(12, node.updatedAt));
+        if (rc != SQLITE_OK) return fail(databaseError(db));
+        if (insert->step() != SQLITE_DONE) return fail(databaseError(db));
+        insert->reset();
+    }
+    return {};
+}
+
+Result<ProjectRows> readProjectRows(sqlite3* db)
+{
+    ProjectRows rows;
+
+    auto metadataValue = [db](const char* sql) -> std::optional<std::string> {
+        Result<Statement> query = Statement::prepare(db, sql);
+        if (!query || query->step() != SQLITE_ROW || query->columnType(0) != SQLITE_TEXT) return std::nullopt;
+        return std::string(query->columnText(0));
+    };
+
+    const std::optional<std::string> version =
+        metadataValue("SELECT value FROM metadata WHERE key = 'format_version'");
+    if (!version) return fail(kNotOutlineFile);
+    if (*version != "1" && *version != "2.0") return fail("未対応の.nvx形式です（バージョン " + *version + "）。");
+
+    rows.passwordProtected =
+        metadataValue("SELECT value FROM metadata WHERE key = 'password_protected'") == std::optional<std::string>("1");
+
+    {
+        Result<Statement> project =
+            Statement::prepare(db, "SELECT id, name, selected_id, updated_at FROM project LIMIT 1");
+        if (!project) return fail(kProjectUnreadable + project.error());
+        const int rc = project->step();
+        if (rc == SQLITE_DONE) return fail(std::string(kProjectUnreadable) + "the project table has no row");
+        if (rc != SQLITE_ROW) return fail(kProjectUnreadable + databaseError(db));
+        RowReader reader(*project);
+        if (!reader.text(0, "id", rows.id) || !reader.text(1, "name", rows.name)
+            || !reader.text(2, "selected_id", rows.selectedId) || !reader.text(3, "updated_at", rows.updatedAt))
+            return fail(kProjectUnreadable + reader.error());
+    }
+
+    // One plain scan, sorted afterwards: an ORDER BY would make SQLite copy every body through
+    // its sorter, doubling the memory of a load full of images.
+    Result<Statement> nodes = Statement::prepare(
+        db, "SELECT id, parent_id, order_index, title, icon, body_json, theme, tags_json, collapsed, locked, "
+            "created_at, updated_at FROM nodes");
+    if (!nodes) return fail(nodes.error());
+
+    json::parse_options options;
+    options.max_depth = kMaxBodyDepth;
+    json::parser parser({}, options);
+    int rc = SQLITE_OK;
+    while ((rc = nodes->step()) == SQLITE_ROW) {
+        OutlineNode& node = rows.nodes.emplace_back();
+        RowReader reader(*nodes);
+        if (!reader.text(0, "id", node.id) || !reader.optionalText(1, "parent_id", node.parentId)
+            || !reader.integer(2, "order_index", node.orderIndex) || !reader.text(3, "title", node.title)
+            || !reader.optionalText(4, "icon", node.icon) || !reader.text(6, "theme", node.theme)
+            || !reader.flag(8, "collapsed", node.collapsed) || !reader.flag(9, "locked", node.locked)
+            || !reader.text(10, "created_at", node.createdAt) || !reader.text(11, "updated_at", node.updatedAt))
+            return fail(kNodesUnreadable + reader.error());
+        std::string_view bodyText;
+        std::string_view tagsText;
+        if (!reader.textView(5, "body_json", bodyText) || !reader.textView(7, "tags_json", tagsText))
+            return fail(kNodesUnreadable + reader.error());
+        std::optional<json::value> body = parseJson(parser, bodyText);
+        node.body = makeBody(body ? std::move(*body) : json::value(nullptr));
+        node.tags = tagsFrom(parseJson(parser, tagsText));
+    }
+    if (rc != SQLITE_DONE) return fail(kNodesUnreadable + databaseError(db));
+    if (rows.nodes.empty()) return fail(kNoNodes);
+
+    std::stable_sort(rows.nodes.begin(), rows.nodes.end(), treeOrder);
+    return rows;
+}
+
+} // namespace nivora
