@@ -3,7 +3,19 @@
 #include <QDateTime>
 #include <QUuid>
 
+#include <utility>
+
 namespace nivora {
+
+namespace {
+
+std::function<std::string()>& clockOverride()
+{
+    static std::function<std::string()> clock;
+    return clock;
+}
+
+} // namespace
 
 std::string newUuid()
 {
@@ -12,7 +24,18 @@ std::string newUuid()
 
 std::string nowIso()
 {
+    if (const auto& clock = clockOverride()) return clock();
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+}
+
+ScopedClock::ScopedClock(std::function<std::string()> clock)
+    : m_previous(std::exchange(clockOverride(), std::move(clock)))
+{
+}
+
+ScopedClock::~ScopedClock()
+{
+    clockOverride() = std::move(m_previous);
 }
 
 } // namespace nivora

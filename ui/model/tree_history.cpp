@@ -1,0 +1,106 @@
+#include "ui/model/tree_history.h"
+
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+namespace nivora {
+
+namespace {
+
+Snapshot snapshotFrom(Project&& project)
+{
+    return Snapshot{std::move(project.nodes), std::move(project.selectedId)};
+}
+
+void pushUndo(TreeHistory& history, Snapshot snapshot)
+{
+    history.undo.push_back(std::move(snapshot));
+    while (history.undo.size() > kTreeHistoryLimit) history.undo.pop_front();
+}
+
+// Moves one step from `from` to the other list of the active project's history.
+bool step(Workspace& workspace, TreeHistories& histories, bool undoing)
+{
+    TreeHistory& history = histories[activeProject(workspace).id];
+    std::deque<Snapshot>& from = undoing ? history.undo : history.redo;
+    if (from.empty()) return false;
+    Snapshot snapshot = std::move(from.back());
+    from.pop_back();
+    std::optional<Project> replaced = updateActiveProject(workspace, [&](const Project& current) {
+        return restoreSnapshot(current, std::move(snapshot));
+    });
+    Snapshot before = snapshotFrom(std::move(*replaced));
+    if (undoing)
+        history.redo.push_back(std::move(before));
+    else
+        pushUndo(history, std::move(before));
+    return true;
+}
+
+} // namespace
+
+Snapshot takeSnapshot(const Project& project)
+{
+    return Snapshot{project.nodes, project.selectedId};
+}
+
+Project restoreSnapshot(const Project& current, Snapshot snapshot)
+{
+    std::unordered_map<std::string_view, const OutlineNode*> live;
+    live.reserve(current.nodes.size());
+    for (const OutlineNode& node : current.nodes) live.emplace(node.id, &node);
+
+    Project out;
+    out.id = current.id;
+    out.name = current.name;
+    out.dirty = current.dirty;
+    out.updatedAt = current.updatedAt;
+    out.filePath = current.filePath;
+    out.passwordProtected = current.passwordProtected;
+    out.nodes = std::move(snapshot.nodes);
+    bool selectedFound = false;
+    for (OutlineNode& node : out.nodes) {
+        if (const auto it = live.find(node.id); it != live.end()) {
+            // Note-side fields are never rolled back by the tree history.
+            node.body = it->second->body;
+            node.tags = it->second->tags;
+            node.theme = it->second->theme;
+            node.updatedAt = it->second->updatedAt;
+        }
+        selectedFound = selectedFound || node.id == snapshot.selectedId;
+    }
+    if (selectedFound)
+        out.selectedId = std::move(snapshot.selectedId);
+    else if (!out.nodes.empty())
+        out.selectedId = out.nodes.front().id;
+    return out;
+}
+
+bool commitTreeEdit(Workspace& workspace, TreeHistories& histories, const ProjectChange& operation)
+{
+    std::optional<Project> replaced = updateActiveProject(workspace, operation);
+    if (!replaced) return false;
+    TreeHistory& history = histories[replaced->id];
+    // The replaced project leaves the workspace, so its node list becomes the snapshot as is.
+    pushUndo(history, snapshotFrom(std::move(*replaced)));
+    history.redo.clear();
+    return true;
+}
+
+bool undoTreeEdit(Workspace& workspace, TreeHistories& histories) { return step(workspace, histories, true); }
+bool redoTreeEdit(Workspace& workspace, TreeHistories& histories) { return step(workspace, histories, false); }
+
+bool canUndo(const Workspace& workspace, const TreeHistories& histories)
+{
+    const auto it = histories.find(activeProject(workspace).id);
+    return it != histories.end() && !it->second.undo.empty();
+}
+
+bool canRedo(const Workspace& workspace, const TreeHistories& histories)
+{
+    const auto it = histories.find(activeProject(workspace).id);
+    return it != histories.end() && !it->second.redo.empty();
+}
+
+} // namespace nivora

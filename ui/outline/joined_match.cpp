@@ -1,0 +1,28 @@
+#include "ui/outline/joined_match.h"
+
+namespace nivora {
+
+bool occursInJoined(const std::vector<QStringView>& parts, QStringView query)
+{
+    if (query.isEmpty()) return true;
+    const qsizetype q = query.size();
+    // A match that crosses a separator reaches less than q units into a part, so a long part
+    // is searched on its own and only its two ends join the neighbouring run of text.
+    QString run;
+    bool firstPart = true;
+    for (const QStringView part : parts) {
+        if (!firstPart) run.append(u' ');
+        firstPart = false;
+        if (part.size() <= 2 * q) {
+            run.append(part);
+            continue;
+        }
+        if (part.contains(query)) return true;
+        run.append(part.left(q));
+        if (run.contains(query)) return true;
+        run = part.right(q).toString();
+    }
+    return run.contains(query);
+}
+
+} // namespace nivora

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "host/records.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace nivora {
+
+// Remembers the texts derived from bodies, titles and tags between keystrokes. Bodies are
+// immutable, so an entry stays right for as long as its body lives; titles and tags are
+// compared on every use. One cache serves one lower-casing language.
+class SearchTextCache {
+public:
+    explicit SearchTextCache(std::string languageCode);
+
+    const std::string& language() const { return m_language; }
+
+    // The body's search text and its lower-cased form; the lower-cased tree-filter text.
+    const QString& searchText(const Body& body);
+    const QString& loweredSearchText(const Body& body);
+    const QString& loweredFilterText(const Body& body);
+
+    // Lower-cased title and tags of a node.
+    const QString& loweredTitle(const OutlineNode& node);
+    const std::vector<QString>& loweredTags(const OutlineNode& node);
+
+    // Drops entries of bodies and nodes that are gone, once they outnumber the live ones.
+    void prune(const Project& project);
+
+private:
+    struct BodyEntry {
+        std::weak_ptr<const boost::json::value> owner;
+        bool hasSearch = false, hasLowered = false, hasFilter = false;
+        QString search, lowered, filter;
+    };
+    struct NodeEntry {
+        std::string title;
+        std::vector<std::string> tags;
+        bool hasTitle = false, hasTags = false;
+        QString loweredTitle;
+        std::vector<QString> loweredTags;
+    };
+
+    BodyEntry& bodyEntry(const Body& body);
+    NodeEntry& nodeEntry(const OutlineNode& node);
+    QString lower(const QString& text) const;
+
+    std::string m_language;
+    std::unordered_map<const boost::json::value*, BodyEntry> m_bodies;
+    std::unordered_map<std::string, NodeEntry> m_nodes;
+};
+
+} // namespace nivora

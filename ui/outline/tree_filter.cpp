@@ -1,0 +1,49 @@
+#include "ui/outline/tree_filter.h"
+
+#include "ui/outline/joined_match.h"
+#include "ui/outline/locale_lower.h"
+#include "ui/outline/search_text_cache.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace nivora {
+
+QString treeFilterText(std::string_view searchFieldText)
+{
+    return lowerJapanese(QString::fromUtf8(searchFieldText.data(), static_cast<qsizetype>(searchFieldText.size())).trimmed());
+}
+
+bool nodeMatchesFilter(const OutlineNode& node, const QString& filterText, SearchTextCache* cache)
+{
+    SearchTextCache ownCache{"ja"};
+    SearchTextCache& texts = cache ? *cache : ownCache;
+    std::vector<QStringView> parts{texts.loweredTitle(node), texts.loweredFilterText(node.body)};
+    for (const QString& tag : texts.loweredTags(node)) parts.push_back(tag);
+    return occursInJoined(parts, filterText);
+}
+
+std::unordered_set<std::string> visibleNodeIds(const Project& project, const QString& filterText, SearchTextCache* cache)
+{
+    std::unordered_set<std::string> shown;
+    if (filterText.isEmpty()) {
+        for (const OutlineNode& node : project.nodes) shown.insert(node.id);
+        return shown;
+    }
+    SearchTextCache ownCache{"ja"};
+    SearchTextCache& texts = cache ? *cache : ownCache;
+    texts.prune(project);
+    std::unordered_map<std::string_view, const OutlineNode*> byId;
+    for (const OutlineNode& node : project.nodes) byId.emplace(node.id, &node);
+    for (const OutlineNode& node : project.nodes) {
+        if (!nodeMatchesFilter(node, filterText, &texts)) continue;
+        // Walk up until an ancestor already shown; the set also stops a cycle in bad data.
+        for (const OutlineNode* current = &node; current && shown.insert(current->id).second;) {
+            const auto parent = current->parentId ? byId.find(*current->parentId) : byId.end();
+            current = parent == byId.end() ? nullptr : parent->second;
+        }
+    }
+    return shown;
+}
+
+} // namespace nivora
