@@ -1,0 +1,177 @@
+#include "ui/export/body_html.h"
+
+#include "ui/export/heading_level.h"
+#include "ui/export/html_escape.h"
+
+#include <boost/json/array.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+
+namespace nivora {
+
+namespace json = boost::json;
+
+namespace {
+
+void renderBlock(const json::value& node, std::string& out);
+
+void renderChildren(const json::value& node, std::string& out)
+{
+    for (const json::value& child : contentOf(node))
+        renderBlock(child, out);
+}
+
+// Only the four presentational marks survive; links, anchors and underline print as plain text.
+std::string_view markTag(std::string_view type)
+{
+    if (type == "bold")
+        return "strong";
+    if (type == "italic")
+        return "em";
+    if (type == "strike")
+        return "s";
+    if (type == "code")
+        return "code";
+    return {};
+}
+
+// The first stored mark is innermost: openings go last to first, closings first to last.
+void appendMarkedText(const json::value& node, std::string& out)
+{
+    const auto marks = marksOf(node);
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
+        if (std::string_view tag = markTag(nodeType(*it)); !tag.empty()) {
+            out += '<';
+            out += tag;
+            out += '>';
+        }
+    }
+    appendEscapedHtml(out, textOf(node));
+    for (const json::value& mark : marks) {
+        if (std::string_view tag = markTag(nodeType(mark)); !tag.empty()) {
+            out += "</";
+            out += tag;
+            out += '>';
+        }
+    }
+}
+
+void renderInline(const json::value& node, std::string& out)
+{
+    const std::string_view type = nodeType(node);
+    if (type == "hardBreak") {
+        out += "<br>";
+    } else if (type == "text") {
+        appendMarkedText(node, out);
+    } else {
+        for (const json::value& child : contentOf(node))
+            renderInline(child, out);
+    }
+}
+
+void renderInlineContent(const json::value& node, std::string& out)
+{
+    for (const json::value& child : contentOf(node))
+        renderInline(child, out);
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size()
+        && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+bool isPrintableImageSource(std::string_view source)
+{
+    static constexpr std::string_view lead = "data:image/";
+    static constexpr std::array<std::string_view, 5> kinds = {"png", "jpeg", "webp", "gif", "bmp"};
+    if (!startsWithIgnoringCase(source, lead))
+        return false;
+    const std::string_view rest = source.substr(lead.size());
+    for (std::string_view kind : kinds) {
+        if (startsWithIgnoringCase(rest, kind) && startsWithIgnoringCase(rest.substr(kind.size()), ";base64,"))
+            return true;
+    }
+    return false;
+}
+
+void wrapChildren(const json::value& node, std::string_view open, std::string_view close, std::string& out)
+{
+    out += open;
+    renderChildren(node, out);
+    out += close;
+}
+
+void renderBlock(const json::value& node, std::string& out)
+{
+    const std::string_view type = nodeType(node);
+    if (type == "paragraph") {
+        out += "<p>";
+        const std::size_t start = out.size();
+        renderInlineContent(node, out);
+        if (out.size() == start)
+            out += "<br>";
+        out += "</p>";
+    } else if (type == "heading") {
+        const char level = static_cast<char>('0' + std::min<std::int64_t>(3, exportHeadingLevel(node)));
+        out += "<h";
+        out += level;
+        out += '>';
+        renderInlineContent(node, out);
+        out += "</h";
+        out += level;
+        out += '>';
+    } else if (type == "bulletList") {
+        wrapChildren(node, "<ul>", "</ul>", out);
+    } else if (type == "orderedList") {
+        wrapChildren(node, "<ol>", "</ol>", out);
+    } else if (type == "listItem") {
+        wrapChildren(node, "<li>", "</li>", out);
+    } else if (type == "blockquote") {
+        wrapChildren(node, "<blockquote>", "</blockquote>", out);
+    } else if (type == "codeBlock") {
+        out += "<pre><code>";
+        for (const json::value& child : contentOf(node))
+            appendEscapedHtml(out, textOf(child));
+        out += "</code></pre>";
+    } else if (type == "table") {
+        wrapChildren(node, "<table><tbody>", "</tbody></table>", out);
+    } else if (type == "tableRow") {
+        wrapChildren(node, "<tr>", "</tr>", out);
+    } else if (type == "tableCell") {
+        wrapChildren(node, "<td>", "</td>", out);
+    } else if (type == "horizontalRule") {
+        out += "<hr>";
+    } else if (type == "clipboardImage") {
+        const std::string source = attrText(node, "src");
+        if (isPrintableImageSource(source)) {
+            out += "<figure class=\"clipboard-image-block\"><img src=\"";
+            appendEscapedHtml(out, source);
+            out += "\" alt=\"\" loading=\"lazy\"></figure>";
+        }
+    } else if (type == "text") {
+        appendMarkedText(node, out);
+    } else {
+        renderChildren(node, out);
+    }
+}
+
+} // namespace
+
+void appendBodyHtml(std::string& out, const json::value& body)
+{
+    renderBlock(body, out);
+}
+
+std::string bodyToHtml(const json::value& body)
+{
+    std::string out;
+    appendBodyHtml(out, body);
+    return out;
+}
+
+} // namespace nivora

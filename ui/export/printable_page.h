@@ -1,0 +1,17 @@
+#pragma once
+
+#include "host/records.h"
+
+#include <string>
+#include <string_view>
+
+namespace nivora {
+
+// The self-contained page shown in the print preview and printed from it: markup and style
+// sheet in one text, ending in "</html>" without a line feed.
+std::string projectToHtml(const Project& project);
+
+// The page colour of a node theme; an unknown theme prints like "plain".
+std::string_view themeAccentColour(std::string_view theme);
+
+} // namespace nivora
