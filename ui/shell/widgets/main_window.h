@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
+#include <QStringList>
 
 namespace nivora {
 
 // The program's one window. A close request is always vetoed here and handed on through
 // closeRequested(); whoever handles it destroys the window when its close logic allows.
+// Files dragged over the window are reported with their paths and positions in physical
+// pixels of the window's inner area; scaleFactor() turns those back into logical pixels.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -14,13 +18,25 @@ public:
     // Ends the window for good (the handler's "destroy").
     void destroyWindow();
 
+    double scaleFactor() const;
+
 signals:
     void closeRequested();
+    void fileDragEntered(const QStringList& paths, const QPoint& physicalPosition);
+    void fileDragMoved(const QPoint& physicalPosition);
+    void fileDropped(const QStringList& paths, const QPoint& physicalPosition);
+    void fileDragLeft();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    QPoint toPhysical(const QPointF& logical) const;
+
     bool m_destroying = false;
 };
 
