@@ -92,7 +92,8 @@ Result<std::vector<Project>> loadExitDrafts(const HostContext& context)
     std::error_code error;
     if (!fs::is_regular_file(*path, error)) return std::vector<Project>{};
 
-    Result<Database> db = openOutlineDatabase(context, utf8(*path), std::nullopt);
+    // Should the file vanish meanwhile, reading must not leave an empty store behind.
+    Result<Database> db = openOutlineDatabase(context, utf8(*path), std::nullopt, OpenMode::ExistingOnly);
     if (!db) return fail(db.error());
 
     Result<Statement> select = Statement::prepare(db->get(), "SELECT payload FROM exit_drafts WHERE id = 1");
