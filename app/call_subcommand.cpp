@@ -1,0 +1,72 @@
+#include "app/call_subcommand.h"
+
+#include "host/command_bridge.h"
+#include "host/host_context.h"
+#include "host/key_cache.h"
+
+#include <boost/json.hpp>
+
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+namespace nivora {
+
+namespace json = boost::json;
+
+namespace {
+
+const std::string& callDetails()
+{
+    static const std::string text = [] {
+        std::string out = "      ARGS is a JSON object, or - to read it from standard input (default {}).\n"
+                          "      The result is printed as JSON on standard output; a failure prints the\n"
+                          "      command's error text on standard error and exits with 1.\n"
+                          "      Commands:";
+        for (const std::string& name : hostCommandNames()) out += " " + name;
+        return out + "\n";
+    }();
+    return text;
+}
+
+int runCall(const std::vector<std::string>& arguments, CliStreams& io)
+{
+    if (arguments.empty()) return usageError(io, "call: missing command name");
+    if (arguments.size() > 2) return usageError(io, "call: too many arguments");
+
+    std::string text = "{}";
+    if (arguments.size() == 2) {
+        if (arguments[1] == "-")
+            text.assign(std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>());
+        else
+            text = arguments[1];
+    }
+    boost::system::error_code ec;
+    json::value args = json::parse(text, ec);
+    if (ec) return usageError(io, "call: ARGS is not valid JSON: " + ec.message());
+    if (!args.is_object()) return usageError(io, "call: ARGS must be a JSON object");
+
+    KeyCache cache;
+    Result<json::value> result = runHostCommand(HostContext::system(&cache), arguments[0], args);
+    if (!result) {
+        io.err << result.error() << '\n';
+        io.err.flush();
+        return kExitFailure;
+    }
+    io.out << json::serialize(*result) << '\n';
+    io.out.flush();
+    if (!io.out) {
+        io.err << "could not write the result to standard output\n";
+        return kExitFailure;
+    }
+    return kExitSuccess;
+}
+
+} // namespace
+
+CliSubcommand callSubcommand()
+{
+    return CliSubcommand{"call", "COMMAND [ARGS]", "run one host command", callDetails(), runCall};
+}
+
+} // namespace nivora

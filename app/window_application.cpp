@@ -1,0 +1,74 @@
+#include "app/window_application.h"
+
+#include "host/command_bridge.h"
+#include "host/command_worker.h"
+#include "host/host_context.h"
+#include "ui/shell/host_api.h"
+#include "ui/shell/widgets/main_window.h"
+#include "ui/shell/widgets/qt_dialog_service.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+namespace nivora {
+
+namespace {
+
+constexpr const char* kFailureLead = "error while running Nivora Outline: ";
+
+QtMessageHandler g_previousHandler = nullptr;
+
+[[noreturn]] void failStartup(const std::string& description)
+{
+    std::fprintf(stderr, "%s%s\n", kFailureLead, description.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// Qt reports a platform that cannot be set up (no display, no plugin) as a fatal message and
+// aborts; turn that into the program's own failure message and exit code.
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtFatalMsg) failStartup(message.toLocal8Bit().toStdString());
+    if (g_previousHandler) {
+        g_previousHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+}
+
+} // namespace
+
+int runWindowApplication(int argc, char** argv)
+{
+    g_previousHandler = qInstallMessageHandler(messageHandler);
+    try {
+        QApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Nivora Outline"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(NIVORA_APP_VERSION));
+
+        MainWindow window;
+        QtDialogService dialogs(&window);
+        CommandWorker worker(HostContext::system(nullptr), runHostCommand);
+        HostApi host(
+            [&worker](std::string command, boost::json::value arguments, HostAnswerHandler answer) {
+                worker.submit(std::move(command), std::move(arguments), std::move(answer));
+            },
+            dialogs);
+
+        // Until the interface registers its own close logic, a close request ends the program.
+        QObject::connect(&window, &MainWindow::closeRequested, &window, &MainWindow::destroyWindow);
+        window.show();
+        return app.exec();
+    } catch (const std::exception& e) {
+        failStartup(e.what());
+    } catch (...) {
+        failStartup("unknown error");
+    }
+}
+
+} // namespace nivora
