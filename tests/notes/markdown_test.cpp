@@ -1,6 +1,7 @@
 #include "ui/notes/markdown.h"
 #include "ui/notes/markdown_tables.h"
 
+#include <boost/json.hpp>
 #include <gtest/gtest.h>
 
 using namespace nivora;
@@ -76,4 +77,28 @@ TEST(MarkdownTables, RepairsChatPageTablesOutsideFences)
     EXPECT_EQ(normalizeMarkdownTables("| a | b |\n| --- | --- |\n\n| 1 |"), "| a | b |\n| --- | --- |\n\n\n| 1 |");
     const std::string html = markdownToHtml("| a | b |\n\n| ——— | ——— |\n\n| 1 | 2 |");
     EXPECT_NE(html.find("<table>"), std::string::npos) << html;
+}
+
+TEST(MarkdownBody, ConstructsBecomeBodyElements)
+{
+    struct Case {
+        const char* name;
+        const char* markdown;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"empty text", "", R"({"type":"doc","content":[{"type":"paragraph"}]})"},
+        {"heading then list", "# word\n- word",
+         R"({"type":"doc","content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"word"}]},)"
+         R"({"type":"bulletList","content":[{"type":"listItem","attrs":{"taskStatus":null},"content":[{"type":"paragraph","content":[{"type":"text","text":"word"}]}]}]}]})"},
+        {"soft break joins with one space", "one\ntwo",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"one two"}]}]})"},
+        {"task item", "- [x] done",
+         R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","attrs":{"taskStatus":"checked"},"content":[{"type":"paragraph","content":[{"type":"text","text":"done"}]}]}]}]})"},
+        {"refused link leaves plain text", "[x](javascript:y)",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"x"}]}]})"},
+        {"code block keeps lines", "```py\na\n  b\n```",
+         R"({"type":"doc","content":[{"type":"codeBlock","attrs":{"language":"py"},"content":[{"type":"text","text":"a\n  b\n"}]}]})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(boost::json::serialize(markdownToBody(c.markdown)), c.body) << c.name;
 }

@@ -1,5 +1,7 @@
 #include "ui/notes/markdown.h"
 
+#include "ui/notes/body_document.h"
+#include "ui/notes/body_html_read.h"
 #include "ui/notes/markdown_tables.h"
 
 #include <gumbo.h>
@@ -644,6 +646,12 @@ bool isMarkdown(std::string_view text)
     const std::string normalized = normalizeMarkdownTables(text);
     const std::unique_ptr<Node> root = parseMarkdown(normalized);
     return hasMarkdownConstruct(*root);
+}
+
+boost::json::value markdownToBody(std::string_view text)
+{
+    if (text.empty()) return emptyBody();
+    return parseBodyHtml(markdownToHtml(text), BodyHtmlOptions{false});
 }
 
 } // namespace nivora
