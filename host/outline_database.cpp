@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace json = boost::json;
@@ -90,6 +91,15 @@ Result<void> applyKey(const HostContext& context, sqlite3* db, const std::string
     OPENSSL_cleanse(key->data(), key->size());
     if (rc != SQLITE_OK) return fail(std::string(kKeyFailed) + databaseError(db));
     return {};
+}
+
+// SQLCipher writes its diagnostics to standard error by default; the program keeps no log, and
+// the command line's standard error carries only the command's failure text. Logging is not a
+// cipher setting and changes nothing in the files.
+void silenceLibraryLog(sqlite3* db)
+{
+    static std::once_flag once;
+    std::call_once(once, [db] { (void)executeSql(db, "PRAGMA cipher_log_level = NONE"); });
 }
 
 bool keyOpensDatabase(sqlite3* db)
@@ -225,6 +235,7 @@ Result<Database> openOutlineDatabase(const HostContext& context, const std::stri
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     Database db(raw);
     if (rc != SQLITE_OK) return fail(std::string(kOpenFailed) + databaseError(db.get()));
+    silenceLibraryLog(db.get());
 
     std::string keyText = context.settings.fileKey;
     if (password) {
