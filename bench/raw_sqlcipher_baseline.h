@@ -10,7 +10,9 @@
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -207,6 +209,39 @@ inline std::vector<boost::json::value> parseBodies(const std::vector<NodeRow>& r
     values.reserve(rows.size());
     for (const NodeRow& row : rows) values.push_back(boost::json::parse(row.bodyJson));
     return values;
+}
+
+// What the parsed bodies occupy on the heap: the floor of a load's memory that no reading
+// strategy avoids, since the loaded project keeps every body as a parsed value.
+class CountingResource : public boost::json::memory_resource {
+public:
+    std::size_t live = 0;
+    std::size_t peak = 0;
+
+private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        live += bytes;
+        peak = std::max(peak, live);
+        return ::operator new(bytes, std::align_val_t(alignment));
+    }
+    void do_deallocate(void* p, std::size_t bytes, std::size_t alignment) override
+    {
+        live -= bytes;
+        ::operator delete(p, bytes, std::align_val_t(alignment));
+    }
+    bool do_is_equal(const boost::json::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+inline std::size_t parsedBodyBytes(const std::vector<NodeRow>& rows)
+{
+    CountingResource resource;
+    {
+        std::vector<boost::json::value> values;
+        values.reserve(rows.size());
+        for (const NodeRow& row : rows) values.push_back(boost::json::parse(row.bodyJson, &resource));
+    }
+    return resource.peak;
 }
 
 } // namespace nivora::bench

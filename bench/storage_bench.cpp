@@ -139,6 +139,7 @@ struct Figures {
     std::uint64_t derivationsLoad = 0;
     std::uintmax_t fileBytes = 0;
     std::size_t bodyBytes = 0;
+    std::size_t parsedBytes = 0;
     std::optional<PeakMemory> memory;
 };
 
@@ -149,6 +150,7 @@ Figures measureCase(const Case& c, const ScratchFolder& scratch, const std::stri
     const std::string rawKey = randomRawKey();
     const std::string rawPath = scratch.file(c.name + "-raw.db");
     for (const NodeRow& row : rows) f.bodyBytes += row.bodyJson.size();
+    f.parsedBytes = parsedBodyBytes(rows);
 
     f.rInsert = bestOf(c.runs, [&](int) {
         std::filesystem::remove(rawPath);
@@ -268,6 +270,8 @@ void printCase(const Case& c, const Figures& f, double k)
                     increase / static_cast<double>(f.fileBytes));
         std::printf("  %-22s %10.1f MB   counting the process's library start-up too\n", "",
                     (f.memory->afterKiB - f.memory->startKiB) / 1024.0);
+        std::printf("  %-22s %10.1f MB   the parsed bodies alone (%.2f x file size), kept by the loaded project\n",
+                    "", f.parsedBytes / 1048576.0, f.parsedBytes / static_cast<double>(f.fileBytes));
     }
 }
 
@@ -343,7 +347,7 @@ int runAll(const char* argv0)
     const Case cases[] = {
         {"1,000 nodes", generateProject(1000, 11), 3, false},
         {"10,000 nodes", generateProject(10000, 12), 3, false},
-        {"200 images, 50 MB", generateProject(200, 13, 50 * 1024 * 1024), 2, true},
+        {"200 images, 50 MB", generateProject(200, 13, 50 * 1024 * 1024), 3, true},
     };
     for (const Case& c : cases) {
         const Figures f = measureCase(c, scratch, self);

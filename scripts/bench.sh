@@ -3,7 +3,7 @@
 # against baselines measured in the same run.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$here/build"
+build="${NIVORA_BUILD_DIR:-$here/build}"  # the folder scripts/build.sh fills, unless told otherwise
 export CCACHE_NOHASHDIR=1
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
