@@ -1,6 +1,6 @@
 #include "ui/export/body_html.h"
 
-#include "ui/export/heading_level.h"
+#include "ui/export/export_attrs.h"
 #include "ui/export/html_escape.h"
 
 #include <boost/json/array.hpp>
@@ -147,7 +147,8 @@ void renderBlock(const json::value& node, std::string& out)
     } else if (type == "horizontalRule") {
         out += "<hr>";
     } else if (type == "clipboardImage") {
-        const std::string source = attrText(node, "src");
+        std::string fallback;
+        const std::string_view source = imageSource(node, fallback);
         if (isPrintableImageSource(source)) {
             out += "<figure class=\"clipboard-image-block\"><img src=\"";
             appendEscapedHtml(out, source);

@@ -1,6 +1,6 @@
 #include "ui/export/markdown_export.h"
 
-#include "ui/export/heading_level.h"
+#include "ui/export/export_attrs.h"
 #include "ui/export/export_tree.h"
 #include "ui/export/text_trim.h"
 
@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace nivora {
 
@@ -97,7 +98,8 @@ void appendImage(const json::value& node, std::string& out)
     std::string label = attrText(node, "alt");
     if (label.empty())
         label = attrText(node, "name");
-    const std::string source = attrText(node, "src");
+    std::string fallback;
+    const std::string_view source = imageSource(node, fallback);
     if (!source.empty())
         out += "![";
     for (char c : label) {
@@ -112,46 +114,47 @@ void appendImage(const json::value& node, std::string& out)
     }
 }
 
-std::string linkDestination(const json::value& mark, std::string_view type)
-{
-    if (type != "link" && type != "externalLink")
-        return {};
-    return attrText(mark, "href");
-}
+bool isLinkMark(std::string_view type) { return type == "link" || type == "externalLink"; }
 
 // Each mark wraps the result so far, in stored order: the first stored mark ends up innermost,
 // so openings are written last to first and closings first to last.
 void appendMarkedText(const json::value& node, std::string& out)
 {
     const auto marks = marksOf(node);
-    for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
-        const std::string_view type = nodeType(*it);
+    // A link without an address leaves its text as it is.
+    std::vector<std::string> hrefs;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (isLinkMark(nodeType(marks[i]))) {
+            hrefs.resize(marks.size());
+            hrefs[i] = attrText(marks[i], "href");
+        }
+    }
+    auto wrapper = [&](std::size_t i) -> std::string_view {
+        const std::string_view type = nodeType(marks[i]);
         if (type == "bold")
-            out += "**";
-        else if (type == "italic")
-            out += '*';
-        else if (type == "strike")
-            out += "~~";
-        else if (type == "code")
-            out += '`';
-        else if (!linkDestination(*it, type).empty())
+            return "**";
+        if (type == "italic")
+            return "*";
+        if (type == "strike")
+            return "~~";
+        if (type == "code")
+            return "`";
+        return {};
+    };
+    for (std::size_t i = marks.size(); i-- > 0;) {
+        if (!hrefs.empty() && !hrefs[i].empty())
             out += '[';
+        else
+            out += wrapper(i);
     }
     out += textOf(node);
-    for (const json::value& mark : marks) {
-        const std::string_view type = nodeType(mark);
-        if (type == "bold")
-            out += "**";
-        else if (type == "italic")
-            out += '*';
-        else if (type == "strike")
-            out += "~~";
-        else if (type == "code")
-            out += '`';
-        else if (const std::string href = linkDestination(mark, type); !href.empty()) {
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        if (!hrefs.empty() && !hrefs[i].empty()) {
             out += "](";
-            appendEscapedDestination(out, href);
+            appendEscapedDestination(out, hrefs[i]);
             out += ')';
+        } else {
+            out += wrapper(i);
         }
     }
 }
@@ -309,6 +312,15 @@ void renderBlock(const json::value& node, std::string& out)
     }
 }
 
+// Trims the part of text from start on, where a body was rendered straight into a document.
+void trimInPlace(std::string& text, std::size_t start)
+{
+    const std::string_view trimmed = trimWhiteSpace(std::string_view(text).substr(start));
+    const auto begin = static_cast<std::size_t>(trimmed.data() - text.data());
+    text.resize(begin + trimmed.size());
+    text.erase(start, begin - start);
+}
+
 void appendNodeBlock(const OutlineNode& node, int depth, std::string& out)
 {
     appendRepeated(out, '#', std::min(6, depth));
@@ -330,19 +342,13 @@ void appendNodeBlock(const OutlineNode& node, int depth, std::string& out)
                 out += c == ' ' ? '-' : c;
         }
     }
-    const std::string body = bodyToMarkdown(node.bodyValue());
-    if (!body.empty()) {
-        out += "\n\n";
-        out += body;
-    }
-}
-
-void trimInPlace(std::string& text)
-{
-    const std::string_view trimmed = trimWhiteSpace(text);
-    const auto begin = static_cast<std::size_t>(trimmed.data() - text.data());
-    text.resize(begin + trimmed.size());
-    text.erase(0, begin);
+    const std::size_t beforeBody = out.size();
+    out += "\n\n";
+    const std::size_t bodyStart = out.size();
+    renderBlock(node.bodyValue(), out);
+    trimInPlace(out, bodyStart);
+    if (out.size() == bodyStart)
+        out.resize(beforeBody);
 }
 
 } // namespace
@@ -359,7 +365,7 @@ std::string bodyToMarkdown(const json::value& body)
 {
     std::string out;
     renderBlock(body, out);
-    trimInPlace(out);
+    trimInPlace(out, 0);
     return out;
 }
 
@@ -395,7 +401,7 @@ std::string projectToMarkdown(const Project& project)
             pending.emplace_back(*it, depth + 1);
     }
 
-    trimInPlace(out);
+    trimInPlace(out, 0);
     out += '\n';
     return out;
 }
