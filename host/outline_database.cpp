@@ -9,7 +9,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <utility>
 
@@ -52,11 +53,8 @@ std::size_t codePointCount(std::string_view text)
 // empty file gets a fresh one, which SQLCipher then writes into the header.
 bool fileSalt(const std::string& path, KeyCache::Salt& salt)
 {
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-        const std::size_t read = std::fread(salt.data(), 1, salt.size(), file);
-        std::fclose(file);
-        if (read == salt.size()) return true;
-    }
+    std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
+    if (file.read(reinterpret_cast<char*>(salt.data()), static_cast<std::streamsize>(salt.size()))) return true;
     return RAND_bytes(salt.data(), static_cast<int>(salt.size())) == 1;
 }
 

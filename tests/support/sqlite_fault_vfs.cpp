@@ -239,7 +239,7 @@ void FaultVfs::disarm()
 int FaultVfs::beforeCall(Operation operation)
 {
     const int count = operation == Operation::Write ? ++m_writes : ++m_syncs;
-    if (!m_armed || operation != m_operation) return SQLITE_OK;
+    if (!m_armed || operation != m_operation || m_target <= 0) return SQLITE_OK;
     const bool hit = count == m_target || (m_persistence == Persistence::Persistent && count > m_target);
     if (!hit) return SQLITE_OK;
     m_faulted = true;

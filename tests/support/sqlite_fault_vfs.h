@@ -19,7 +19,7 @@ public:
     FaultVfs(const FaultVfs&) = delete;
     FaultVfs& operator=(const FaultVfs&) = delete;
 
-    // Counts restart at zero; the n-th call (1-based) of the operation fails.
+    // Counts restart at zero; the n-th call (1-based) of the operation fails; n = 0 only counts.
     void arm(Operation operation, int n, Persistence persistence = Persistence::Transient);
     void disarm();
     // True when an armed fault was hit since the last arm().

@@ -1,0 +1,130 @@
+// A save that fails at any write or sync, or dies in the middle, leaves the previous project.
+#include "host/outline_file_commands.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/sample_projects.h"
+#include "tests/support/sqlite_fault_vfs.h"
+#include "tests/support/temp_folder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+using namespace nivora;
+using namespace nivora::test;
+using ::testing::AnyOf;
+using ::testing::Eq;
+using ::testing::StartsWith;
+
+namespace {
+
+constexpr int kGiveUp = 2000;
+
+class SaveFaults : public ::testing::Test {
+protected:
+    TempFolder folder;
+    FakePlatform platform;
+    HostContext context = testContext(platform);
+    const std::string path = folder.file("plan.nvx");
+    // Different sizes so a half-applied save would show in the content.
+    const Project previous = projectWithNodes(12, 1500, "前");
+    const Project next = projectWithNodes(30, 1700, "後");
+    const std::optional<std::string> password = std::string("pa'ss");
+
+    void SetUp() override
+    {
+        Result<Project> first = saveNvx(context, path, previous, password);
+        ASSERT_TRUE(first.ok()) << first.error();
+    }
+
+    std::string storedNow()
+    {
+        Result<Project> loaded = loadNvx(context, path, password);
+        if (!loaded) return "load failed: " + loaded.error();
+        return storedContent(*loaded);
+    }
+};
+
+struct FaultCase {
+    FaultVfs::Operation operation;
+    FaultVfs::Persistence persistence;
+    const char* name;
+};
+
+} // namespace
+
+TEST_F(SaveFaults, EveryWriteOrSyncFaultLeavesThePreviousProject)
+{
+    const std::string before = storedContent(previous);
+    ASSERT_EQ(storedNow(), before);
+    const std::vector<FaultCase> cases = {
+        {FaultVfs::Operation::Write, FaultVfs::Persistence::Transient, "write, once"},
+        {FaultVfs::Operation::Write, FaultVfs::Persistence::Persistent, "write, from then on"},
+        {FaultVfs::Operation::Sync, FaultVfs::Persistence::Transient, "sync, once"},
+        {FaultVfs::Operation::Sync, FaultVfs::Persistence::Persistent, "sync, from then on"},
+    };
+    FaultVfs vfs;
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        int faults = 0;
+        for (int n = 1;; ++n) {
+            ASSERT_LT(n, kGiveUp);
+            SCOPED_TRACE("fault at call " + std::to_string(n));
+            vfs.arm(c.operation, n, c.persistence);
+            Result<Project> saved = saveNvx(context, path, next, password);
+            vfs.disarm();
+            if (!vfs.faulted()) {
+                ASSERT_TRUE(saved.ok()) << saved.error();
+                EXPECT_EQ(storedNow(), storedContent(next));
+                break;
+            }
+            ++faults;
+            ASSERT_FALSE(saved.ok()) << "a failed write or sync is never reported as saved";
+            EXPECT_THAT(saved.error(), AnyOf(Eq("disk I/O error"), StartsWith("保存を完了できませんでした: "),
+                                             StartsWith("保存を開始できませんでした: ")));
+            EXPECT_THAT(saved.error(), ::testing::Not(::testing::HasSubstr("pa'ss")));
+            ASSERT_EQ(storedNow(), before);
+        }
+        EXPECT_GT(faults, 0) << "the save performs the operation at least once";
+        // Back to the previous project for the next kind of fault.
+        ASSERT_TRUE(saveNvx(context, path, previous, password).ok());
+    }
+}
+
+#ifndef _WIN32
+TEST_F(SaveFaults, ProcessKilledMidSaveLeavesThePreviousProject)
+{
+    const std::string before = storedContent(previous);
+    int kills = 0;
+    for (int k = 1;; ++k) {
+        ASSERT_LT(k, kGiveUp);
+        SCOPED_TRACE("killed after write " + std::to_string(k));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            FaultVfs vfs;
+            vfs.afterWrite = [k](int count) {
+                if (count == k) raise(SIGKILL);
+            };
+            vfs.arm(FaultVfs::Operation::Write, 0);
+            const bool ok = saveNvx(context, path, next, password).ok();
+            _exit(ok ? 0 : 3);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << "the save failed without a fault";
+            EXPECT_EQ(storedNow(), storedContent(next));
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ++kills;
+        ASSERT_EQ(storedNow(), before);
+    }
+    EXPECT_GT(kills, 2);
+}
+#endif
