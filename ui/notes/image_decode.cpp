@@ -1,0 +1,33 @@
+#include "ui/notes/image_decode.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace nivora {
+
+bool isAcceptableImageSize(std::int64_t width, std::int64_t height)
+{
+    return width > 0 && height > 0 && width * height <= kMaxImagePixels;
+}
+
+Result<QImage> decodeImage(const QByteArray& bytes)
+{
+    QByteArray data = bytes; // shared, not copied
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    // 40 megapixels as 32-bit pixels stay below this; the pixel limit is ours, checked below.
+    reader.setAllocationLimit(256);
+
+    const QSize header = reader.size();
+    if (header.isValid() && !isAcceptableImageSize(header.width(), header.height()))
+        return fail(kImageResolutionTooLarge);
+
+    QImage image = reader.read(); // a GIF's first frame
+    if (image.isNull()) return fail(kImageUnreadable);
+    if (!isAcceptableImageSize(image.width(), image.height())) return fail(kImageResolutionTooLarge);
+    return image;
+}
+
+} // namespace nivora
