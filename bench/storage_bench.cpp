@@ -181,8 +181,7 @@ Figures measureCase(const Case& c, const ScratchFolder& scratch, const std::stri
     f.parse = bestOf(c.runs, [&](int) {
         const auto start = Clock::now();
         std::vector<boost::json::value> values = parseBodies(rows);
-        const double seconds = secondsSince(start);
-        return seconds;
+        return secondsSince(start); // freed after the clock stops, as a loaded project is
     });
 
     // First save to a new file: a fresh key cache each time, as at the start of the program.
