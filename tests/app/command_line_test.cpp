@@ -1,0 +1,168 @@
+#include "tests/support/temp_folder.h"
+
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <filesystem>
+
+namespace json = boost::json;
+using nivora::test::TempFolder;
+
+namespace {
+
+const char* kProject =
+    R"({"id":"p1","name":"N","nodes":[{"id":"n1","parentId":null,"orderIndex":0,"title":"T","icon":null,)"
+    R"("body":{"type":"doc"},"theme":"plain","tags":[],"collapsed":false,)"
+    R"("createdAt":"2024-01-01T00:00:00.000Z","updatedAt":"2024-01-01T00:00:00.000Z"}],)"
+    R"("selectedId":"n1","dirty":true,"updatedAt":"2024-01-02T00:00:00.000Z"})";
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "command_line_test";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    }
+
+    // The program runs without any display: the command line must not need one.
+    ProgramRun run(const QStringList& arguments, const std::string& input = {}, const QString& platform = "nowhere")
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("QT_QPA_PLATFORM", platform);
+        env.insert("NIVORA_OUTLINE_DATA_DIR", QString::fromStdString((folder.path() / "data").string()));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(NIVORA_OUTLINE_BINARY), arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        process.write(input.data(), static_cast<qint64>(input.size()));
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        ProgramRun result;
+        result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+        result.out = process.readAllStandardOutput().toStdString();
+        result.err = process.readAllStandardError().toStdString();
+        return result;
+    }
+
+    QString file(const std::string& name) const { return QString::fromStdString(folder.file(name)); }
+
+    TempFolder folder;
+};
+
+} // namespace
+
+TEST_F(CommandLine, SavesThroughStandardInputAndLoadsThroughAnArgument)
+{
+    json::object save{{"path", folder.file("a.nvx")}, {"project", json::parse(kProject)}, {"password", ""}};
+    ProgramRun saved = run({"call", "save_nvx", "-"}, json::serialize(save));
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.err, "");
+    ASSERT_FALSE(saved.out.empty());
+    EXPECT_EQ(saved.out.back(), '\n');
+    EXPECT_EQ(saved.out.find('\n'), saved.out.size() - 1) << "compact JSON on one line";
+    const json::value savedProject = json::parse(saved.out);
+    EXPECT_EQ(savedProject.at("dirty"), false);
+    EXPECT_EQ(savedProject.at("passwordProtected"), true);
+
+    json::object load{{"path", folder.file("a.nvx")}, {"password", ""}};
+    ProgramRun loaded = run({"call", "load_nvx", QString::fromStdString(json::serialize(load))});
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    EXPECT_EQ(json::parse(loaded.out), savedProject);
+
+    ProgramRun withoutPassword = run({"call", "load_nvx", QString::fromStdString(json::serialize(json::object{{"path", folder.file("a.nvx")}}))});
+    EXPECT_EQ(withoutPassword.exitCode, 1);
+    EXPECT_EQ(withoutPassword.out, "");
+    EXPECT_EQ(withoutPassword.err, "PASSWORD_REQUIRED:パスワードで保護されている可能性があります。\n");
+}
+
+TEST_F(CommandLine, FailuresPrintExactlyTheErrorTextAndExitWithOne)
+{
+    struct Case {
+        QStringList arguments;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"call", "nope"}, "unknown command: nope\n"},
+        {{"call", "load_nvx"}, "invalid args `path` for command `load_nvx`: missing required key\n"},
+        {{"call", "load_nvx", R"({"path":"a.nvx","password":1})"},
+         "invalid args `password` for command `load_nvx`: expected a string or null\n"},
+        {{"call", "write_export", QString(R"({"path":"%1","content":"x"})").arg(file("a.txt"))},
+         "MarkdownまたはHTMLファイルとして保存してください。\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = run(c.arguments);
+        EXPECT_EQ(r.exitCode, 1) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.file("a.txt")));
+}
+
+TEST_F(CommandLine, BadUsageExitsWithTwoAndTheUsageText)
+{
+    const std::vector<QStringList> cases = {
+        {"frobnicate"},
+        {"call"},
+        {"call", "load_nvx", "{"},
+        {"call", "load_nvx", "[1]"},
+        {"call", "load_nvx", "{}", "extra"},
+    };
+    for (const QStringList& arguments : cases) {
+        ProgramRun r = run(arguments);
+        EXPECT_EQ(r.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos) << r.err;
+    }
+    ProgramRun emptyInput = run({"call", "get_system_locale", "-"}, "");
+    EXPECT_EQ(emptyInput.exitCode, 2);
+}
+
+TEST_F(CommandLine, HelpListsTheCallSubcommand)
+{
+    ProgramRun r = run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("nivora-outline call COMMAND [ARGS]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("get_system_locale"), std::string::npos);
+}
+
+TEST_F(CommandLine, ExitDraftsLiveInTheDataFolderOfTheEnvironment)
+{
+    const std::string drafts = "{\"projects\":[" + std::string(kProject) + "]}";
+    ProgramRun saved = run({"call", "save_exit_drafts", "-"}, drafts);
+    ASSERT_EQ(saved.exitCode, 0) << saved.err;
+    EXPECT_EQ(saved.out, "null\n");
+    EXPECT_FALSE(std::filesystem::is_empty(folder.path() / "data"));
+
+    ProgramRun loaded = run({"call", "load_exit_drafts"});
+    ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
+    const json::value projects = json::parse(loaded.out);
+    ASSERT_EQ(projects.as_array().size(), 1u);
+    EXPECT_EQ(projects.at(0).at("id"), "p1");
+
+    EXPECT_EQ(run({"call", "clear_exit_drafts", "{}"}).exitCode, 0);
+    EXPECT_EQ(run({"call", "load_exit_drafts"}).out, "[]\n");
+}
+
+TEST_F(CommandLine, AWindowThatCannotStartEndsWithTheStartupMessage)
+{
+    ProgramRun r = run({}, {}, "no-such-platform");
+    EXPECT_EQ(r.exitCode, 1);
+    const std::size_t at = r.err.find("error while running Nivora Outline: ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    EXPECT_TRUE(at == 0 || r.err[at - 1] == '\n') << r.err;
+}
