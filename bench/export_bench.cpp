@@ -7,7 +7,7 @@
 #include <boost/json.hpp>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -145,10 +145,11 @@ void measure(std::vector<Timing>& timings)
 {
     for (int run = 0; run < kRuns; ++run) {
         for (Timing& timing : timings) {
-            const auto start = std::chrono::steady_clock::now();
+            // Processor time, not wall time: other processes on a shared machine do not count.
+            const std::clock_t start = std::clock();
             timing.bytes = timing.work();
-            const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-            timing.bestMs = std::min(timing.bestMs, elapsed.count());
+            const double elapsedMs = 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+            timing.bestMs = std::min(timing.bestMs, elapsedMs);
         }
     }
 }
@@ -173,7 +174,7 @@ int main()
     measure(timings);
 
     const double baseline = timings[0].bestMs;
-    std::printf("export bench: %d nodes, best of %d interleaved rounds\n", kNodes, kRuns);
+    std::printf("export bench: %d nodes, best of %d interleaved rounds, processor time\n", kNodes, kRuns);
     for (const Timing& timing : timings) {
         std::printf("  %-36s %9.2f ms %10zu bytes", timing.name, timing.bestMs, timing.bytes);
         if (&timing == &timings[0])

@@ -2,12 +2,14 @@
 
 #include "ui/export/export_attrs.h"
 #include "ui/export/html_escape.h"
+#include "ui/export/node_view.h"
 
 #include <boost/json/array.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <span>
 
 namespace nivora {
 
@@ -15,11 +17,13 @@ namespace json = boost::json;
 
 namespace {
 
+using Children = std::span<const json::value>;
+
 void renderBlock(const json::value& node, std::string& out);
 
-void renderChildren(const json::value& node, std::string& out)
+void renderChildren(Children children, std::string& out)
 {
-    for (const json::value& child : contentOf(node))
+    for (const json::value& child : children)
         renderBlock(child, out);
 }
 
@@ -38,9 +42,9 @@ std::string_view markTag(std::string_view type)
 }
 
 // The first stored mark is innermost: openings go last to first, closings first to last.
-void appendMarkedText(const json::value& node, std::string& out)
+void appendMarkedText(const NodeView& view, std::string& out)
 {
-    const auto marks = marksOf(node);
+    const Children marks = view.marks;
     for (auto it = marks.rbegin(); it != marks.rend(); ++it) {
         if (std::string_view tag = markTag(nodeType(*it)); !tag.empty()) {
             out += '<';
@@ -48,7 +52,7 @@ void appendMarkedText(const json::value& node, std::string& out)
             out += '>';
         }
     }
-    appendEscapedHtml(out, textOf(node));
+    appendEscapedHtml(out, view.text);
     for (const json::value& mark : marks) {
         if (std::string_view tag = markTag(nodeType(mark)); !tag.empty()) {
             out += "</";
@@ -60,20 +64,20 @@ void appendMarkedText(const json::value& node, std::string& out)
 
 void renderInline(const json::value& node, std::string& out)
 {
-    const std::string_view type = nodeType(node);
-    if (type == "hardBreak") {
+    const NodeView view = viewOf(node);
+    if (view.type == "hardBreak") {
         out += "<br>";
-    } else if (type == "text") {
-        appendMarkedText(node, out);
+    } else if (view.type == "text") {
+        appendMarkedText(view, out);
     } else {
-        for (const json::value& child : contentOf(node))
+        for (const json::value& child : view.content)
             renderInline(child, out);
     }
 }
 
-void renderInlineContent(const json::value& node, std::string& out)
+void renderInlineContent(Children children, std::string& out)
 {
-    for (const json::value& child : contentOf(node))
+    for (const json::value& child : children)
         renderInline(child, out);
 }
 
@@ -99,20 +103,21 @@ bool isPrintableImageSource(std::string_view source)
     return false;
 }
 
-void wrapChildren(const json::value& node, std::string_view open, std::string_view close, std::string& out)
+void wrapChildren(Children children, std::string_view open, std::string_view close, std::string& out)
 {
     out += open;
-    renderChildren(node, out);
+    renderChildren(children, out);
     out += close;
 }
 
 void renderBlock(const json::value& node, std::string& out)
 {
-    const std::string_view type = nodeType(node);
+    const NodeView view = viewOf(node);
+    const std::string_view type = view.type;
     if (type == "paragraph") {
         out += "<p>";
         const std::size_t start = out.size();
-        renderInlineContent(node, out);
+        renderInlineContent(view.content, out);
         if (out.size() == start)
             out += "<br>";
         out += "</p>";
@@ -121,29 +126,29 @@ void renderBlock(const json::value& node, std::string& out)
         out += "<h";
         out += level;
         out += '>';
-        renderInlineContent(node, out);
+        renderInlineContent(view.content, out);
         out += "</h";
         out += level;
         out += '>';
     } else if (type == "bulletList") {
-        wrapChildren(node, "<ul>", "</ul>", out);
+        wrapChildren(view.content, "<ul>", "</ul>", out);
     } else if (type == "orderedList") {
-        wrapChildren(node, "<ol>", "</ol>", out);
+        wrapChildren(view.content, "<ol>", "</ol>", out);
     } else if (type == "listItem") {
-        wrapChildren(node, "<li>", "</li>", out);
+        wrapChildren(view.content, "<li>", "</li>", out);
     } else if (type == "blockquote") {
-        wrapChildren(node, "<blockquote>", "</blockquote>", out);
+        wrapChildren(view.content, "<blockquote>", "</blockquote>", out);
     } else if (type == "codeBlock") {
         out += "<pre><code>";
-        for (const json::value& child : contentOf(node))
-            appendEscapedHtml(out, textOf(child));
+        for (const json::value& child : view.content)
+            appendEscapedHtml(out, viewOf(child).text);
         out += "</code></pre>";
     } else if (type == "table") {
-        wrapChildren(node, "<table><tbody>", "</tbody></table>", out);
+        wrapChildren(view.content, "<table><tbody>", "</tbody></table>", out);
     } else if (type == "tableRow") {
-        wrapChildren(node, "<tr>", "</tr>", out);
+        wrapChildren(view.content, "<tr>", "</tr>", out);
     } else if (type == "tableCell") {
-        wrapChildren(node, "<td>", "</td>", out);
+        wrapChildren(view.content, "<td>", "</td>", out);
     } else if (type == "horizontalRule") {
         out += "<hr>";
     } else if (type == "clipboardImage") {
@@ -155,9 +160,9 @@ void renderBlock(const json::value& node, std::string& out)
             out += "\" alt=\"\" loading=\"lazy\"></figure>";
         }
     } else if (type == "text") {
-        appendMarkedText(node, out);
+        appendMarkedText(view, out);
     } else {
-        renderChildren(node, out);
+        renderChildren(view.content, out);
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include "ui/export/export_attrs.h"
 #include "ui/export/export_tree.h"
+#include "ui/export/node_view.h"
 #include "ui/export/text_trim.h"
 
 #include <boost/json/array.hpp>
 
 #include <algorithm>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -16,12 +18,14 @@ namespace json = boost::json;
 
 namespace {
 
+using Children = std::span<const json::value>;
+
 void renderBlock(const json::value& node, std::string& out);
 void renderInline(const json::value& node, std::string& out);
 
-void renderInlineContent(const json::value& parent, std::string& out)
+void renderInlineContent(Children children, std::string& out)
 {
-    for (const json::value& child : contentOf(parent))
+    for (const json::value& child : children)
         renderInline(child, out);
 }
 
@@ -29,10 +33,10 @@ void renderInlineContent(const json::value& parent, std::string& out)
 // empty results when asked.
 enum class EmptyResults { Keep, Drop };
 
-void renderBlocksJoined(const json::value& parent, std::string_view separator, EmptyResults empties, std::string& out)
+void renderBlocksJoined(Children children, std::string_view separator, EmptyResults empties, std::string& out)
 {
     bool first = true;
-    for (const json::value& child : contentOf(parent)) {
+    for (const json::value& child : children) {
         const std::size_t before = out.size();
         if (!first)
             out += separator;
@@ -114,62 +118,74 @@ void appendImage(const json::value& node, std::string& out)
     }
 }
 
-bool isLinkMark(std::string_view type) { return type == "link" || type == "externalLink"; }
-
 // Each mark wraps the result so far, in stored order: the first stored mark ends up innermost,
 // so openings are written last to first and closings first to last.
-void appendMarkedText(const json::value& node, std::string& out)
+void appendMarkedText(const NodeView& view, std::string& out)
 {
-    const auto marks = marksOf(node);
+    struct Wrap {
+        std::string_view plain; // "**", "*", "~~", "`" or nothing
+        bool link = false;
+    };
+    constexpr std::size_t kInline = 12;
+    Wrap inlineWraps[kInline];
+    std::vector<Wrap> heapWraps;
+    Wrap* wraps = inlineWraps;
+    if (view.marks.size() > kInline) {
+        heapWraps.resize(view.marks.size());
+        wraps = heapWraps.data();
+    }
     // A link without an address leaves its text as it is.
     std::vector<std::string> hrefs;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (isLinkMark(nodeType(marks[i]))) {
-            hrefs.resize(marks.size());
-            hrefs[i] = attrText(marks[i], "href");
+    for (std::size_t i = 0; i < view.marks.size(); ++i) {
+        const json::value& mark = view.marks[i];
+        const std::string_view type = nodeType(mark);
+        wraps[i] = {};
+        if (type == "bold")
+            wraps[i].plain = "**";
+        else if (type == "italic")
+            wraps[i].plain = "*";
+        else if (type == "strike")
+            wraps[i].plain = "~~";
+        else if (type == "code")
+            wraps[i].plain = "`";
+        else if (type == "link" || type == "externalLink") {
+            std::string href = attrText(mark, "href");
+            if (!href.empty()) {
+                hrefs.resize(view.marks.size());
+                hrefs[i] = std::move(href);
+                wraps[i].link = true;
+            }
         }
     }
-    auto wrapper = [&](std::size_t i) -> std::string_view {
-        const std::string_view type = nodeType(marks[i]);
-        if (type == "bold")
-            return "**";
-        if (type == "italic")
-            return "*";
-        if (type == "strike")
-            return "~~";
-        if (type == "code")
-            return "`";
-        return {};
-    };
-    for (std::size_t i = marks.size(); i-- > 0;) {
-        if (!hrefs.empty() && !hrefs[i].empty())
+    for (std::size_t i = view.marks.size(); i-- > 0;) {
+        if (wraps[i].link)
             out += '[';
         else
-            out += wrapper(i);
+            out += wraps[i].plain;
     }
-    out += textOf(node);
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        if (!hrefs.empty() && !hrefs[i].empty()) {
+    out += view.text;
+    for (std::size_t i = 0; i < view.marks.size(); ++i) {
+        if (wraps[i].link) {
             out += "](";
             appendEscapedDestination(out, hrefs[i]);
             out += ')';
         } else {
-            out += wrapper(i);
+            out += wraps[i].plain;
         }
     }
 }
 
 void renderInline(const json::value& node, std::string& out)
 {
-    const std::string_view type = nodeType(node);
-    if (type == "text")
-        appendMarkedText(node, out);
-    else if (type == "markdownImage")
+    const NodeView view = viewOf(node);
+    if (view.type == "text")
+        appendMarkedText(view, out);
+    else if (view.type == "markdownImage")
         appendImage(node, out);
-    else if (type == "hardBreak")
+    else if (view.type == "hardBreak")
         out += "  \n";
     else
-        renderInlineContent(node, out);
+        renderInlineContent(view.content, out);
 }
 
 void appendListItem(const json::value& item, std::string& out)
@@ -180,15 +196,15 @@ void appendListItem(const json::value& item, std::string& out)
     else if (status == "unchecked")
         out += "[ ] ";
     const std::size_t start = out.size();
-    renderBlocksJoined(item, "\n", EmptyResults::Drop, out);
+    renderBlocksJoined(viewOf(item).content, "\n", EmptyResults::Drop, out);
     // Continuation lines and nested lists sit two spaces in, whatever the prefix's width.
     insertAfterLineFeeds(out, start, "  ", AlsoAtStart::No);
 }
 
-void renderBulletList(const json::value& list, std::string& out)
+void renderBulletList(Children items, std::string& out)
 {
     bool first = true;
-    for (const json::value& item : contentOf(list)) {
+    for (const json::value& item : items) {
         if (!first)
             out += '\n';
         first = false;
@@ -197,11 +213,11 @@ void renderBulletList(const json::value& list, std::string& out)
     }
 }
 
-void renderOrderedList(const json::value& list, std::string& out)
+void renderOrderedList(const json::value& list, Children items, std::string& out)
 {
     const std::int64_t start = attrInt(list, "start");
     std::int64_t position = 0;
-    for (const json::value& item : contentOf(list)) {
+    for (const json::value& item : items) {
         if (position > 0)
             out += '\n';
         out += std::to_string(static_cast<std::int64_t>(static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(position)));
@@ -214,7 +230,7 @@ void renderOrderedList(const json::value& list, std::string& out)
 void appendCell(const json::value& cell, std::string& out)
 {
     std::string text;
-    renderBlocksJoined(cell, " ", EmptyResults::Keep, text);
+    renderBlocksJoined(viewOf(cell).content, " ", EmptyResults::Keep, text);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
@@ -234,7 +250,7 @@ void appendRowLine(const json::value& row, std::string& out)
 {
     out += "| ";
     bool first = true;
-    for (const json::value& cell : contentOf(row)) {
+    for (const json::value& cell : viewOf(row).content) {
         if (!first)
             out += " | ";
         first = false;
@@ -247,7 +263,7 @@ void appendAlignmentLine(const json::value& headerRow, std::string& out)
 {
     out += "| ";
     bool first = true;
-    for (const json::value& cell : contentOf(headerRow)) {
+    for (const json::value& cell : viewOf(headerRow).content) {
         if (!first)
             out += " | ";
         first = false;
@@ -257,9 +273,8 @@ void appendAlignmentLine(const json::value& headerRow, std::string& out)
     out += " |";
 }
 
-void renderTable(const json::value& table, std::string& out)
+void renderTable(Children rows, std::string& out)
 {
-    const auto rows = contentOf(table);
     if (rows.empty())
         return;
     appendRowLine(rows[0], out);
@@ -273,31 +288,32 @@ void renderTable(const json::value& table, std::string& out)
 
 void renderBlock(const json::value& node, std::string& out)
 {
-    const std::string_view type = nodeType(node);
+    const NodeView view = viewOf(node);
+    const std::string_view type = view.type;
     if (type == "doc") {
-        renderBlocksJoined(node, "\n\n", EmptyResults::Drop, out);
+        renderBlocksJoined(view.content, "\n\n", EmptyResults::Drop, out);
     } else if (type == "paragraph") {
-        renderInlineContent(node, out);
+        renderInlineContent(view.content, out);
     } else if (type == "heading") {
         appendRepeated(out, '#', exportHeadingLevel(node));
         out += ' ';
-        renderInlineContent(node, out);
+        renderInlineContent(view.content, out);
     } else if (type == "bulletList") {
-        renderBulletList(node, out);
+        renderBulletList(view.content, out);
     } else if (type == "orderedList") {
-        renderOrderedList(node, out);
+        renderOrderedList(node, view.content, out);
     } else if (type == "listItem") {
-        renderBlocksJoined(node, "\n", EmptyResults::Keep, out);
+        renderBlocksJoined(view.content, "\n", EmptyResults::Keep, out);
     } else if (type == "blockquote") {
         const std::size_t start = out.size();
-        renderBlocksJoined(node, "\n", EmptyResults::Keep, out);
+        renderBlocksJoined(view.content, "\n", EmptyResults::Keep, out);
         insertAfterLineFeeds(out, start, "> ", AlsoAtStart::Yes);
     } else if (type == "codeBlock") {
         out += "```\n";
-        renderInlineContent(node, out);
+        renderInlineContent(view.content, out);
         out += "\n```";
     } else if (type == "table") {
-        renderTable(node, out);
+        renderTable(view.content, out);
     } else if (type == "horizontalRule") {
         out += "---";
     } else if (type == "hardBreak") {
@@ -305,9 +321,9 @@ void renderBlock(const json::value& node, std::string& out)
     } else if (type == "clipboardImage" || type == "markdownImage") {
         appendImage(node, out);
     } else if (type == "text") {
-        appendMarkedText(node, out);
+        appendMarkedText(view, out);
     } else {
-        for (const json::value& child : contentOf(node))
+        for (const json::value& child : view.content)
             renderBlock(child, out);
     }
 }
