@@ -12,6 +12,8 @@ set(NIVORA_SQLCIPHER_DEFINES
   SQLITE_EXTRA_INIT=sqlcipher_extra_init
   SQLITE_EXTRA_SHUTDOWN=sqlcipher_extra_shutdown
   SQLITE_OMIT_LOAD_EXTENSION
+  # No log lines on standard error: the command line prints exactly the error text.
+  SQLCIPHER_OMIT_DEFAULT_LOGGING
   SQLITE_DQS=0)
 
 add_library(sqlcipher STATIC "${SQLCIPHER_DIR}/sqlite3.c")

@@ -1,5 +1,7 @@
 #include "host/exit_drafts.h"
 
+#include "host/json_text.h"
+
 #include "host/outline_database.h"
 #include "host/record_json.h"
 #include "host/sqlite_statement.h"
@@ -104,10 +106,9 @@ Result<std::vector<Project>> loadExitDrafts(const HostContext& context)
     const std::string payload(select->columnText(0));
 
     const std::string lead = "退避データを読み込めません: ";
-    boost::system::error_code parseError;
-    const boost::json::value value = boost::json::parse(payload, parseError);
-    if (parseError) return fail(lead + parseError.message());
-    Result<std::vector<Project>> projects = projectsFromJson(value);
+    Result<boost::json::value> value = parseJsonText(payload);
+    if (!value) return fail(lead + value.error());
+    Result<std::vector<Project>> projects = projectsFromJson(*value);
     if (!projects) return fail(lead + projects.error());
     return projects;
 }

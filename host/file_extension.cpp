@@ -20,10 +20,11 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
 
 std::optional<std::string> lastExtension(const std::string& path)
 {
-    const std::filesystem::path p(path);
+    // From UTF-8 explicitly: a plain std::string means the ANSI code page on Windows.
+    const std::filesystem::path p(std::u8string(path.begin(), path.end()));
     if (!p.has_extension()) return std::nullopt;
-    std::string extension = p.extension().string();
-    return extension.substr(1);
+    const std::u8string extension = p.extension().u8string();
+    return std::string(extension.begin() + 1, extension.end());
 }
 
 bool hasExtension(const std::string& path, std::initializer_list<std::string_view> accepted)

@@ -1,5 +1,7 @@
 #include "host/outline_database.h"
 
+#include "host/json_text.h"
+
 #include "host/sqlite_statement.h"
 
 #include <boost/json.hpp>
@@ -39,7 +41,7 @@ constexpr const char* kNoNodes = "ノードが存在しないため開けませ�
 
 // Deep bodies (lists nested many levels) are ordinary notes; the parser's default limit of
 // 32 would silently turn them into null bodies.
-constexpr std::size_t kMaxBodyDepth = 4096;
+constexpr std::size_t kMaxBodyDepth = kMaxJsonDepth;
 
 std::size_t codePointCount(std::string_view text)
 {

@@ -1,0 +1,13 @@
+#include "fuzz/fuzz_check.h"
+#include "ui/notes/markdown.h"
+
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    nivora::fuzz::requireLoadable(nivora::markdownToBody(text));
+    (void)nivora::isMarkdown(text);
+    return 0;
+}
