@@ -80,6 +80,8 @@ TEST(ParseDictionaries, RefusesBrokenData)
         {"not text", files({{"de", R"({"新規": 1})"}}, kSources), "dictionary de: expected text"},
         {"nested", files({{"de", R"({"新規": {"a": "b"}})"}}, kSources), "dictionary de: nested object"},
         {"array", files({{"de", R"(["新規"])"}}, kSources), "dictionary de: expected an object"},
+        {"extra data", files({{"de", R"({"新規": "Neu"} {"新規": "Neu!"})"}}, kSources),
+         "dictionary de: extra data after the document"},
         {"unknown language", files({{"nl", "{}"}}, kSources), "dictionary nl: unknown language"},
         {"twice", files({{"de", "{}"}, {"de", "{}"}}, kSources), "dictionary de: given twice"},
         {"duplicate source", files({}, R"(["新規", "新規"])"), "source texts: duplicate text \"新規\""},

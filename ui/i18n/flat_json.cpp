@@ -96,11 +96,13 @@ Result<FlatJson> parseFlatJson(std::string_view text)
 {
     json::basic_parser<FlatJsonHandler> parser(json::parse_options{});
     json::error_code ec;
-    parser.write_some(false, text.data(), text.size(), ec);
+    const std::size_t used = parser.write_some(false, text.data(), text.size(), ec);
     if (ec) {
         const std::string& why = parser.handler().failure;
         return fail(why.empty() ? ec.message() : why);
     }
+    // The parser stops after one document; anything behind it is not ours to ignore.
+    if (used != text.size()) return fail("extra data after the document");
     return std::move(parser.handler().result);
 }
 
