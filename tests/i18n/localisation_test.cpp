@@ -1,6 +1,9 @@
 #include "ui/i18n/language_setting.h"
 #include "ui/i18n/localisation.h"
 #include "ui/model/memory_settings_store.h"
+#include "ui/shell/host_api.h"
+
+#include <boost/json.hpp>
 
 
 #include <QVariantList>
@@ -181,6 +184,47 @@ TEST(Localisation, SetterAppliesNotifiesThenStoresTheBareValue)
     EXPECT_EQ(localisation.activeLanguage(), QStringLiteral("ja"));
     EXPECT_EQ(store.read(kLanguageSettingKey), std::optional<std::string>("auto"));
     EXPECT_EQ(active.size(), 3);
+}
+
+// Dialogs are not part of this; the host wrapper only needs one to exist.
+class NoDialogs : public DialogService {
+public:
+    std::optional<QString> chooseFileToOpen(const std::vector<FileDialogFilter>&) override { return {}; }
+    std::optional<QString> chooseFileToSave(const std::vector<FileDialogFilter>&, const QString&) override { return {}; }
+    void showMessage(const QString&) override {}
+    bool confirm(const QString&) override { return false; }
+    std::optional<QString> prompt(const PromptRequest&) override { return {}; }
+};
+
+TEST(HostSystemLocaleQuery, AsksTheHostAndPassesTheTagOrNothing)
+{
+    const struct {
+        HostAnswer answer;
+        std::optional<QString> tag;
+    } cases[] = {
+        {HostAnswer(boost::json::value("zh-Hant-TW")), QStringLiteral("zh-Hant-TW")},
+        {HostAnswer(boost::json::value("")), QString()},
+        {HostAnswer(fail("no locale")), std::nullopt},
+        {HostAnswer(boost::json::value(nullptr)), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::string command;
+        boost::json::value arguments;
+        NoDialogs dialogs;
+        HostApi host(
+            [&](std::string name, boost::json::value args, HostAnswerHandler answer) {
+                command = std::move(name);
+                arguments = std::move(args);
+                answer(c.answer);
+            },
+            dialogs);
+        std::optional<std::optional<QString>> received;
+        hostSystemLocaleQuery(host)([&](std::optional<QString> tag) { received = std::move(tag); });
+        EXPECT_EQ(command, "get_system_locale");
+        EXPECT_EQ(arguments, boost::json::value(boost::json::object{}));
+        ASSERT_TRUE(received);
+        EXPECT_EQ(*received, c.tag);
+    }
 }
 
 } // namespace
