@@ -100,9 +100,28 @@ TEST_F(MainWindowTest, AVetoedCloseLeavesTheWindowOpenAndResponsiveUntilDestroye
 
 TEST_F(MainWindowTest, FileDragsReportPathsAndPhysicalPixelPositions)
 {
+    // A widget inside that takes drops itself does not hide them from the window's notifications.
+    class DropTaker : public QWidget {
+    public:
+        int drops = 0;
+
+    protected:
+        void dragEnterEvent(QDragEnterEvent* e) override { e->acceptProposedAction(); }
+        void dragMoveEvent(QDragMoveEvent* e) override { e->acceptProposedAction(); }
+        void dropEvent(QDropEvent* e) override
+        {
+            ++drops;
+            e->acceptProposedAction();
+        }
+    };
     MainWindow window;
+    auto* taker = new DropTaker;
+    taker->setAcceptDrops(true);
+    window.setCentralWidget(taker);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow* native = window.windowHandle();
+    ASSERT_NE(native, nullptr);
     QSignalSpy entered(&window, &MainWindow::fileDragEntered);
     QSignalSpy moved(&window, &MainWindow::fileDragMoved);
     QSignalSpy dropped(&window, &MainWindow::fileDropped);
@@ -111,18 +130,18 @@ TEST_F(MainWindowTest, FileDragsReportPathsAndPhysicalPixelPositions)
     const QStringList paths = {"/tmp/a.md", "/tmp/画像.png"};
     std::unique_ptr<QMimeData> mime(filesMime(paths));
     QDragEnterEvent enter(QPoint(10, 20), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &enter);
-    EXPECT_TRUE(enter.isAccepted());
+    QApplication::sendEvent(native, &enter);
     QDragMoveEvent move(QPoint(30, 40), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &move);
+    QApplication::sendEvent(native, &move);
     QDropEvent drop(QPointF(101.5, 7), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &drop);
-    EXPECT_TRUE(drop.isAccepted());
+    QApplication::sendEvent(native, &drop);
+    EXPECT_EQ(taker->drops, 1);
+
     // A second drag that leaves the window again.
     QDragEnterEvent again(QPoint(1, 1), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &again);
+    QApplication::sendEvent(native, &again);
     QDragLeaveEvent leave;
-    QApplication::sendEvent(&window, &leave);
+    QApplication::sendEvent(native, &leave);
 
     ASSERT_EQ(entered.count(), 2);
     EXPECT_EQ(entered[0][0].toStringList(), paths);
@@ -134,14 +153,28 @@ TEST_F(MainWindowTest, FileDragsReportPathsAndPhysicalPixelPositions)
     EXPECT_EQ(dropped[0][1].toPoint(), QPoint(203, 14));
     EXPECT_EQ(left.count(), 1);
 
-    // A drag without files (plain text) is not taken.
+    // A drag without files (plain text) is not reported.
     QMimeData text;
     text.setText("words");
     QDragEnterEvent textEnter(QPoint(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &textEnter);
-    EXPECT_FALSE(textEnter.isAccepted());
+    QApplication::sendEvent(native, &textEnter);
     QDropEvent textDrop(QPointF(1, 1), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &textDrop);
+    QApplication::sendEvent(native, &textDrop);
     EXPECT_EQ(entered.count(), 2);
     EXPECT_EQ(dropped.count(), 1);
+}
+
+TEST_F(MainWindowTest, TheWindowItselfTakesFileDropsWhereNoWidgetDoes)
+{
+    MainWindow window;
+    std::unique_ptr<QMimeData> files(filesMime({"/tmp/a.md"}));
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, files.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+
+    QMimeData text;
+    text.setText("words");
+    QDragEnterEvent textEnter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &textEnter);
+    EXPECT_FALSE(textEnter.isAccepted());
 }

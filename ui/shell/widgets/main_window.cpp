@@ -2,11 +2,12 @@
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
-#include <QDragLeaveEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QShowEvent>
 #include <QUrl>
+#include <QWindow>
 
 #include <cmath>
 
@@ -62,38 +63,75 @@ QPoint MainWindow::toPhysical(const QPointF& logical) const
     return QPoint(static_cast<int>(std::lround(logical.x() * scale)), static_cast<int>(std::lround(logical.y() * scale)));
 }
 
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Drag events reach the native window before any widget inside it, once each and in
+    // window coordinates, so they are watched there.
+    QWindow* window = windowHandle();
+    if (window && window != m_watchedWindow) {
+        if (m_watchedWindow) m_watchedWindow->removeEventFilter(this);
+        window->installEventFilter(this);
+        m_watchedWindow = window;
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow) reportDrag(event);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::reportDrag(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter: {
+        auto* drag = static_cast<QDragEnterEvent*>(event);
+        m_fileDrag = !localPaths(drag->mimeData()).isEmpty();
+        if (m_fileDrag) emit fileDragEntered(localPaths(drag->mimeData()), toPhysical(drag->position()));
+        break;
+    }
+    case QEvent::DragMove:
+        if (m_fileDrag) emit fileDragMoved(toPhysical(static_cast<QDragMoveEvent*>(event)->position()));
+        break;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = localPaths(drop->mimeData());
+        if (m_fileDrag && !paths.isEmpty()) emit fileDropped(paths, toPhysical(drop->position()));
+        m_fileDrag = false;
+        break;
+    }
+    case QEvent::DragLeave:
+        if (m_fileDrag) emit fileDragLeft();
+        m_fileDrag = false;
+        break;
+    default:
+        break;
+    }
+}
+
+// Where no widget inside takes a file drag, the window itself does, so the drop completes.
 void MainWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    const QStringList paths = localPaths(event->mimeData());
-    if (paths.isEmpty()) {
+    if (localPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    emit fileDragEntered(paths, toPhysical(event->position()));
 }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event)
 {
     event->acceptProposedAction();
-    emit fileDragMoved(toPhysical(event->position()));
-}
-
-void MainWindow::dragLeaveEvent(QDragLeaveEvent* event)
-{
-    event->accept();
-    emit fileDragLeft();
 }
 
 void MainWindow::dropEvent(QDropEvent* event)
 {
-    const QStringList paths = localPaths(event->mimeData());
-    if (paths.isEmpty()) {
+    if (localPaths(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    emit fileDropped(paths, toPhysical(event->position()));
 }
 
 } // namespace nivora
