@@ -26,15 +26,49 @@ QString globalSearchQuery(std::string_view searchText, std::string_view language
 std::string searchSnippet(const QString& searchText, std::optional<qsizetype> matchPosition, const std::string& title)
 {
     const qsizetype start = matchPosition ? std::max<qsizetype>(0, *matchPosition - kSnippetLead) : 0;
-    QString piece = searchText.mid(start, kSnippetLength);
+    QStringView piece = QStringView(searchText).mid(start, kSnippetLength);
     // A cut through a surrogate pair would leave half a character; it is dropped, not shown.
-    if (!piece.isEmpty() && piece.front().isLowSurrogate()) piece.remove(0, 1);
+    if (!piece.isEmpty() && piece.front().isLowSurrogate()) piece = piece.mid(1);
     if (!piece.isEmpty() && piece.back().isHighSurrogate()) piece.chop(1);
-    piece = piece.simplified();
-    if (piece.isEmpty()) return title;
-    if (start > 0) piece.prepend(u'…');
-    if (start + kSnippetLength < searchText.size()) piece.append(u'…');
-    return piece.toStdString();
+
+    // White-space runs become one space and the ends are trimmed, written straight as UTF-8:
+    // a one-letter query can hit every node, so this runs thousands of times per keystroke.
+    std::string out;
+    out.reserve(static_cast<std::size_t>(piece.size()) + 8);
+    bool pendingSpace = false;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const QChar c = piece[i];
+        if (c.isSpace()) {
+            pendingSpace = !out.empty();
+            continue;
+        }
+        if (pendingSpace) out += ' ';
+        pendingSpace = false;
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < piece.size() && piece[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, piece[++i]);
+        else if (c.isSurrogate())
+            code = 0xFFFD;
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    if (out.empty()) return title;
+    if (start > 0) out.insert(0, "…");
+    if (start + kSnippetLength < searchText.size()) out += "…";
+    return out;
 }
 
 std::vector<SearchHit> globalSearch(const Project& project, std::string_view searchText,
@@ -49,7 +83,8 @@ std::vector<SearchHit> globalSearch(const Project& project, std::string_view sea
     std::vector<SearchHit> hits;
     std::vector<QStringView> parts;
     for (const OutlineNode& node : project.nodes) {
-        const QString& lowered = texts.loweredSearchText(node.body);
+        const SearchTextCache::Texts bodyTexts = texts.searchTexts(node.body);
+        const QString& lowered = *bodyTexts.lowered;
         const qsizetype n = lowered.indexOf(query);
         if (n < 0) {
             // title, a space, the text, a space, the tags joined by single spaces
@@ -60,7 +95,7 @@ std::vector<SearchHit> globalSearch(const Project& project, std::string_view sea
             if (!occursInJoined(parts, query)) continue;
         }
         const std::optional<qsizetype> at = n >= 0 ? std::optional<qsizetype>(n) : std::nullopt;
-        hits.push_back({node.id, node.title, node.icon, searchSnippet(texts.searchText(node.body), at, node.title)});
+        hits.push_back({node.id, node.title, node.icon, searchSnippet(*bodyTexts.text, at, node.title)});
     }
     return hits;
 }

@@ -69,6 +69,22 @@ const QString& SearchTextCache::loweredSearchText(const Body& body)
     return entry.lowered;
 }
 
+SearchTextCache::Texts SearchTextCache::searchTexts(const Body& body)
+{
+    static const QString none;
+    if (!body) return {&none, &none};
+    BodyEntry& entry = bodyEntry(body);
+    if (!entry.hasSearch) {
+        entry.search = bodySearchText(*body);
+        entry.hasSearch = true;
+    }
+    if (!entry.hasLowered) {
+        entry.lowered = lower(entry.search);
+        entry.hasLowered = true;
+    }
+    return {&entry.search, &entry.lowered};
+}
+
 const QString& SearchTextCache::loweredFilterText(const Body& body)
 {
     static const QString none;

@@ -25,6 +25,12 @@ public:
     const QString& searchText(const Body& body);
     const QString& loweredSearchText(const Body& body);
     const QString& loweredFilterText(const Body& body);
+    // Both search texts with one look-up.
+    struct Texts {
+        const QString* text;
+        const QString* lowered;
+    };
+    Texts searchTexts(const Body& body);
 
     // Lower-cased title and tags of a node.
     const QString& loweredTitle(const OutlineNode& node);
