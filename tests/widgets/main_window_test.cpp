@@ -98,6 +98,16 @@ TEST_F(MainWindowTest, AVetoedCloseLeavesTheWindowOpenAndResponsiveUntilDestroye
     EXPECT_EQ(requests, 2);
 }
 
+TEST_F(MainWindowTest, AHandlerThatAllowsTheCloseDestroysTheWindowAtOnce)
+{
+    MainWindow window;
+    QObject::connect(&window, &MainWindow::closeRequested, &window, &MainWindow::destroyWindow);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.windowHandle()->close();
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(MainWindowTest, FileDragsReportPathsAndPhysicalPixelPositions)
 {
     // A widget inside that takes drops itself does not hide them from the window's notifications.

@@ -39,7 +39,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 void MainWindow::destroyWindow()
 {
     m_destroying = true;
-    close();
+    // Called from a close handler, the close already under way is let through instead.
+    if (!m_handlingCloseRequest) close();
 }
 
 double MainWindow::scaleFactor() const
@@ -53,8 +54,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    event->ignore();
+    m_handlingCloseRequest = true;
     emit closeRequested();
+    m_handlingCloseRequest = false;
+    if (m_destroying)
+        event->accept();
+    else
+        event->ignore();
 }
 
 QPoint MainWindow::toPhysical(const QPointF& logical) const

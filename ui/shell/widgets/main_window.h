@@ -42,6 +42,7 @@ private:
     void reportDrag(QEvent* event);
 
     bool m_destroying = false;
+    bool m_handlingCloseRequest = false;
     QPointer<QObject> m_watchedWindow;
     bool m_fileDrag = false;
 };
