@@ -55,6 +55,17 @@ TEST(BodyDocument, SerialisingFixesMemberOrderAttrsAndMarks)
         EXPECT_EQ(serializeBody(json::parse(row.stored)), row.written) << row.stored;
 }
 
+TEST(BodyDocument, BodyJsonTextParsesDeeplyNestedListsAndRefusesNonJson)
+{
+    std::string nested = R"({"type":"paragraph","content":[{"type":"text","text":"deep"}]})";
+    for (int i = 0; i < 40; ++i)
+        nested = R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},)" + nested + "]}]}";
+    const auto parsed = parseBodyJson(R"({"type":"doc","content":[)" + nested + "]}");
+    ASSERT_TRUE(parsed.ok()) << parsed.error();
+    EXPECT_TRUE(checkBodyLoadable(*parsed).ok());
+    EXPECT_FALSE(parseBodyJson("{\"type\":").ok());
+}
+
 TEST(BodyDocument, LoadableBodies)
 {
     struct Row {

@@ -1,6 +1,7 @@
 #include "ui/notes/body_document.h"
 #include "ui/notes/body_html_read.h"
 #include "ui/notes/body_html_write.h"
+#include "ui/notes/body_schema.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -319,6 +320,33 @@ TEST(BodyHtmlRoundTrip, EveryValidBodyReadsBackAsItself)
                 << html << " keep=" << keep;
         }
     }
+}
+
+} // namespace
+} // namespace nivora
+
+namespace nivora {
+namespace {
+
+TEST(BodyHtmlRead, DeepNestingIsCappedButKeepsTheText)
+{
+    std::string html;
+    for (int i = 0; i < 300; ++i)
+        html += "<blockquote><em>";
+    html += "x<div>y</div>";
+    const json::value body = parseBodyHtml(html);
+    EXPECT_TRUE(checkBodyLoadable(body).ok());
+    int depth = 0;
+    const json::value* node = &body;
+    while (!contentOf(*node).empty()) {
+        node = &contentOf(*node).back();
+        ++depth;
+    }
+    EXPECT_EQ(depth, 101);
+    EXPECT_EQ(textOf(*node), "y");
+    EXPECT_EQ(json::serialize(node->at("marks")), R"([{"type":"italic"}])");
+    const json::value& before = contentOf(body).front();
+    EXPECT_EQ(nodeType(before), "blockquote");
 }
 
 } // namespace

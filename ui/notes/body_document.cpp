@@ -89,7 +89,9 @@ std::string serializeBody(const json::value& body) { return json::serialize(norm
 Result<json::value> parseBodyJson(std::string_view text)
 {
     boost::system::error_code error;
-    json::value value = json::parse(text, error);
+    json::parse_options options;
+    options.max_depth = 4096; // the default of 32 refuses ordinary nested lists
+    json::value value = json::parse(text, error, {}, options);
     if (error)
         return fail("The body is not JSON: " + error.message());
     return value;

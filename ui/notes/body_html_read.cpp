@@ -342,6 +342,8 @@ std::string_view requiredParent(std::string_view type)
     return "paragraph";
 }
 
+constexpr std::size_t kMaxDepth = 100;
+
 class HtmlReader {
 public:
     explicit HtmlReader(bool keepWhitespace) : m_keep(keepWhitespace)
@@ -452,9 +454,12 @@ private:
             return openBlock(visit, "listItem", std::move(attrs));
         }
         if (tag == "pre") {
-            visit.leavesPre = true;
-            ++m_preDepth;
-            return openBlock(visit, "codeBlock", {{"language", codeLanguage(node)}});
+            openBlock(visit, "codeBlock", {{"language", codeLanguage(node)}});
+            if (visit.closeFrame >= 0) {
+                visit.leavesPre = true;
+                ++m_preDepth;
+            }
+            return true;
         }
         if (tag == "table")
             return openBlock(visit, "table");
@@ -610,6 +615,13 @@ private:
 
     bool openBlock(Visit& visit, std::string_view type, json::object attrs = {})
     {
+        // Past this depth a block element only separates text, so bodies stay shallow
+        // enough for every recursive reader of bodies.
+        if (m_frames.size() >= kMaxDepth) {
+            endTextblock();
+            visit.syncFrom = m_nextId;
+            return true;
+        }
         placeBlock(type);
         visit.closeFrame = openFrame(type, std::move(attrs), false);
         return true;
