@@ -46,6 +46,10 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 int runWindowApplication(int argc, char** argv)
 {
     g_previousHandler = qInstallMessageHandler(messageHandler);
+#ifdef _WIN32
+    // Qt 6.4 follows the system's dark mode with a dark palette only when asked to.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "windows:darkmode=2");
+#endif
     try {
         QApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Nivora Outline"));

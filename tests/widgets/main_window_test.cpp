@@ -1,9 +1,11 @@
 #include "ui/shell/widgets/main_window.h"
+#include "ui/shell/widgets/qt_dialog_service.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -187,4 +189,33 @@ TEST_F(MainWindowTest, TheWindowItselfTakesFileDropsWhereNoWidgetDoes)
     QDragEnterEvent textEnter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &textEnter);
     EXPECT_FALSE(textEnter.isAccepted());
+}
+
+TEST_F(MainWindowTest, DialogFiltersAndThePasswordPrompt)
+{
+    EXPECT_EQ(nameFilters({{"Nivora Outline File", {"nvx"}}, {"Bilder", {"png", "jpg"}}}),
+              (QStringList{"Nivora Outline File (*.nvx)", "Bilder (*.png *.jpg)"}));
+
+    MainWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QtDialogService dialogs(&window);
+
+    struct Case {
+        PromptEcho echo;
+        bool accept;
+        std::optional<QString> answer;
+    };
+    for (const Case& c : {Case{PromptEcho::Password, true, QString("s3cret")}, Case{PromptEcho::Normal, false, std::nullopt}}) {
+        QLineEdit::EchoMode shownEcho = QLineEdit::NoEcho;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            shownEcho = dialog->textEchoMode();
+            dialog->setTextValue("s3cret");
+            c.accept ? dialog->accept() : dialog->reject();
+        });
+        EXPECT_EQ(dialogs.prompt({"名前の変更", "text", "", c.echo}), c.answer);
+        EXPECT_EQ(shownEcho, c.echo == PromptEcho::Password ? QLineEdit::Password : QLineEdit::Normal);
+    }
 }
