@@ -6,6 +6,8 @@
 #include "ui/model/starter_project.h"
 #include "ui/model/startup_workspace.h"
 #include "ui/notes/text_conversions.h"
+#include "ui/shell/dialog_service.h"
+#include "ui/shell/host_api.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -404,6 +406,61 @@ TEST(StartUp, SettlesOnceAndOnlyWhenTheHostAnswers)
     EXPECT_EQ(settledCount, 1);
     ASSERT_TRUE(settled);
     EXPECT_EQ(settled->projects[0].name, "私のアウトライン");
+}
+
+class NoDialogs : public DialogService {
+public:
+    std::optional<QString> chooseFileToOpen(const std::vector<FileDialogFilter>&) override { return std::nullopt; }
+    std::optional<QString> chooseFileToSave(const std::vector<FileDialogFilter>&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    void showMessage(const QString&) override {}
+    bool confirm(const QString&) override { return false; }
+    std::optional<QString> prompt(const PromptRequest&) override { return std::nullopt; }
+};
+
+TEST(StartUp, HostExitDraftsThroughTheBridge)
+{
+    MemorySettingsStore store;
+    ASSERT_TRUE(store.write(kFirstRunSettingsKey, "1"));
+    const Project draft = projectOf({"X"});
+    struct Case {
+        const char* name;
+        HostAnswer answer;
+        bool draftsOpen;
+    };
+    const Case cases[] = {
+        {"list of projects", json::value(projectsToJson({draft})), true},
+        {"empty list", json::value(json::array{}), false},
+        {"failure", fail("ドラフトを読み込めませんでした: disk"), false},
+        {"not a project list", json::value(json::array{1, 2}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string command;
+        json::value arguments;
+        NoDialogs dialogs;
+        HostApi host(
+            [&](std::string name, json::value args, HostAnswerHandler answer) {
+                command = name;
+                arguments = args;
+                answer(c.answer);
+            },
+            dialogs);
+        std::optional<Workspace> settled;
+        (void)startWorkspace(store, hostExitDraftsQuery(host), [&](Workspace w) { settled = std::move(w); });
+        EXPECT_EQ(command, "load_exit_drafts");
+        EXPECT_EQ(arguments, json::value(json::object{}));
+        ASSERT_TRUE(settled);
+        ASSERT_EQ(settled->projects.size(), 1u);
+        if (c.draftsOpen) {
+            EXPECT_EQ(settled->projects[0].id, draft.id);
+            EXPECT_TRUE(settled->projects[0].dirty);
+        } else {
+            EXPECT_EQ(titlesOf(settled->projects[0]), std::vector<std::string>{"無題"});
+        }
+    }
 }
 
 } // namespace
