@@ -2,6 +2,7 @@
 
 #include "host/command_bridge.h"
 #include "host/host_context.h"
+#include "host/json_text.h"
 #include "host/key_cache.h"
 
 #include <boost/json.hpp>
@@ -41,9 +42,9 @@ int runCall(const std::vector<std::string>& arguments, CliStreams& io)
         else
             text = arguments[1];
     }
-    boost::system::error_code ec;
-    json::value args = json::parse(text, ec);
-    if (ec) return usageError(io, "call: ARGS is not valid JSON: " + ec.message());
+    Result<json::value> parsed = parseJsonText(text);
+    if (!parsed) return usageError(io, "call: ARGS is not valid JSON: " + parsed.error());
+    const json::value& args = *parsed;
     if (!args.is_object()) return usageError(io, "call: ARGS must be a JSON object");
 
     KeyCache cache;

@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
 #include "app/call_subcommand.h"
+#include "app/convert_subcommand.h"
+#include "app/export_subcommand.h"
 
 #include <ostream>
 
@@ -10,6 +12,8 @@ const std::vector<CliSubcommand>& cliSubcommands()
 {
     static const std::vector<CliSubcommand> subcommands = {
         callSubcommand(),
+        convertSubcommand(),
+        exportSubcommand(),
     };
     return subcommands;
 }

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace json = boost::json;
@@ -165,4 +166,71 @@ TEST_F(CommandLine, AWindowThatCannotStartEndsWithTheStartupMessage)
     const std::size_t at = r.err.find("error while running Nivora Outline: ");
     ASSERT_NE(at, std::string::npos) << r.err;
     EXPECT_TRUE(at == 0 || r.err[at - 1] == '\n') << r.err;
+}
+
+TEST_F(CommandLine, ConvertKindsReadStandardInputOrAFile)
+{
+    struct Case {
+        QStringList arguments;
+        std::string input;
+        std::string out;
+    };
+    const std::string htmlFile = folder.file("page.html");
+    {
+        std::FILE* f = std::fopen(htmlFile.c_str(), "wb");
+        std::fputs("<p>one <b>line</b></p>", f);
+        std::fclose(f);
+    }
+    const Case cases[] = {
+        {{"convert", "md-to-html"}, "# T", "<h1>T</h1>\n"},
+        {{"convert", "md-to-body", "-"}, "a\nb",
+         "{\"type\":\"doc\",\"content\":[{\"type\":\"paragraph\",\"content\":[{\"type\":\"text\",\"text\":\"a b\"}]}]}\n"},
+        {{"convert", "html-to-body", "--keep-whitespace"}, "<p>a\r\nb</p>",
+         "{\"type\":\"doc\",\"content\":[{\"type\":\"paragraph\",\"content\":[{\"type\":\"text\",\"text\":\"a\\nb\"}]}]}\n"},
+        {{"convert", "text-to-body"}, "- x", "{\"type\":\"doc\",\"content\":[{\"type\":\"bulletList\",\"content\":[{\"type\":\"listItem\",\"content\":[{\"type\":\"paragraph\",\"content\":[{\"type\":\"text\",\"text\":\"x\"}]}]}]}]}\n"},
+        {{"convert", "body-to-md"}, R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","marks":[{"type":"bold"}],"text":"b"}]}]})", "**b**"},
+        {{"convert", "clean-paste", QString::fromStdString(htmlFile), "--single-line"}, "", "one <b>line</b>"},
+        {{"convert", "is-markdown"}, "plain words", "false\n"},
+        {{"convert", "detect-theme"}, "<div data-message-author-role=x>", "chatgpt\n"},
+        {{"convert", "detect-theme"}, "<p>none</p>", ""},
+        {{"convert", "normalize-url"}, " HTTP://Example.COM:80/a/./b ", "http://example.com/a/b\n"},
+        {{"convert", "normalize-url"}, "mailto:a@b.c", "\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = run(c.arguments, c.input);
+        EXPECT_EQ(r.exitCode, 0) << c.arguments.join(' ').toStdString() << r.err;
+        EXPECT_EQ(r.out, c.out) << c.arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(run({"convert", "bogus"}).exitCode, 2);
+    EXPECT_EQ(run({"convert", "md-to-html", "--single-line"}).exitCode, 2);
+    const ProgramRun badJson = run({"convert", "body-to-html"}, "{");
+    EXPECT_EQ(badJson.exitCode, 1);
+    EXPECT_NE(badJson.err.find("not JSON"), std::string::npos);
+}
+
+TEST_F(CommandLine, ExportsOutlineFilesAndProjectJson)
+{
+    const std::string nvx = folder.file("plan.nvx");
+    const std::string save = std::string(R"({"path":)") + json::serialize(json::value(nvx)) + R"(,"password":"pw","project":)" + kProject + "}";
+    ASSERT_EQ(run({"call", "save_nvx", "-"}, save).exitCode, 0);
+
+    const ProgramRun md = run({"export", "md", QString::fromStdString(nvx), "--password-stdin"}, "pw\n");
+    EXPECT_EQ(md.exitCode, 0) << md.err;
+    EXPECT_EQ(md.out.rfind("# T", 0), 0u) << md.out;
+    const ProgramRun wrong = run({"export", "md", QString::fromStdString(nvx), "--password-stdin"}, "nope\n");
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_EQ(wrong.err, "INVALID_PASSWORD:パスワードが違うか、ファイルが破損しています。\n");
+    EXPECT_EQ(wrong.err.find("nope"), std::string::npos);
+
+    const std::string jsonFile = folder.file("project.json");
+    {
+        std::FILE* f = std::fopen(jsonFile.c_str(), "wb");
+        std::fputs(kProject, f);
+        std::fclose(f);
+    }
+    const ProgramRun page = run({"export", "html", QString::fromStdString(jsonFile), "--node", "n1"});
+    EXPECT_EQ(page.exitCode, 0) << page.err;
+    EXPECT_EQ(page.out.rfind("<!doctype html>", 0), 0u) << page.out.substr(0, 80);
+    EXPECT_EQ(run({"export", "html", QString::fromStdString(jsonFile), "--node", "missing"}).exitCode, 1);
+    EXPECT_EQ(run({"export", "pdf", QString::fromStdString(jsonFile)}).exitCode, 2);
 }
