@@ -104,6 +104,8 @@ const std::vector<BodyCase> kBodyCases = {
     {"code block without language",
      doc(R"({"type":"codeBlock","attrs":{"language":"js"},"content":[)" + text("a *b*\\n\\tc") + "]}"),
      "```\na *b*\n\tc\n```"},
+    {"code holding a fence gets a longer one",
+     doc(R"({"type":"codeBlock","content":[)" + text("x\\n````\\ny") + "]}"), "`````\nx\n````\ny\n`````"},
     {"horizontal rule", doc(para(text("a")) + R"(,{"type":"horizontalRule"})"), "a\n\n---"},
     {"table with alignment line, bars and breaks",
      doc(R"({"type":"table","content":[{"type":"tableRow","content":[)" + cell(para(text("h1")), "\"center\"") + ","

@@ -309,9 +309,21 @@ void renderBlock(const json::value& node, std::string& out)
         renderBlocksJoined(view.content, "\n", EmptyResults::Keep, out);
         insertAfterLineFeeds(out, start, "> ", AlsoAtStart::Yes);
     } else if (type == "codeBlock") {
-        out += "```\n";
-        renderInlineContent(view.content, out);
-        out += "\n```";
+        std::string code;
+        renderInlineContent(view.content, code);
+        // Three backticks, unless the code holds such a run itself: then one more than its
+        // longest run, or the code would end the block early and the rest become Markdown.
+        std::size_t longest = 0;
+        for (std::size_t i = 0; i < code.size();) {
+            std::size_t run = 0;
+            while (i + run < code.size() && code[i + run] == '`') ++run;
+            longest = std::max(longest, run);
+            i += run ? run : 1;
+        }
+        const std::string fence(longest >= 3 ? longest + 1 : 3, '`');
+        out += fence + "\n";
+        out += code;
+        out += "\n" + fence;
     } else if (type == "table") {
         renderTable(view.content, out);
     } else if (type == "horizontalRule") {
