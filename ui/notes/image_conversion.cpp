@@ -63,8 +63,9 @@ Result<ImageConversion> convertToJpeg(const ImageFile& file, int quality)
         {
             const QSize size(scaledLength(width, scale), scaledLength(height, scale));
             QImage canvas;
-            if (size == source.size() && !source.hasAlphaChannel()) {
-                // Already what white plus the picture would give; skips a full-size copy.
+            if (size == source.size() && source.format() == QImage::Format_RGB32) {
+                // Already what white plus the picture would give (decoded JPEGs are this);
+                // skips a full-size copy.
                 canvas = source;
             } else {
                 canvas = QImage(size, QImage::Format_RGB32);
@@ -77,7 +78,9 @@ Result<ImageConversion> convertToJpeg(const ImageFile& file, int quality)
             }
             jpeg = encodeJpeg(canvas, quality);
         }
-        if (!jpeg.isEmpty() && jpeg.size() <= kMaxStoredJpegBytes) {
+        // An encoder failure is not a size problem: no smaller scale would help.
+        if (jpeg.isEmpty()) return fail(kImageCanvasFailed);
+        if (jpeg.size() <= kMaxStoredJpegBytes) {
             source = QImage();
             ImageConversion result;
             result.size = jpeg.size();

@@ -17,8 +17,8 @@ Result<QImage> decodeImage(const QByteArray& bytes)
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    // 40 megapixels as 32-bit pixels stay below this; the pixel limit is ours, checked below.
-    reader.setAllocationLimit(256);
+    // Room for 40 megapixels at 64 bits (16-bit PNGs); the pixel limit itself is ours.
+    reader.setAllocationLimit(400);
 
     const QSize header = reader.size();
     if (header.isValid() && !isAcceptableImageSize(header.width(), header.height()))
