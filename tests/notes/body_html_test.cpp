@@ -212,6 +212,13 @@ TEST(BodyHtmlRead, StrayContentIsWrappedAndEmptyContainersFilled)
                 + para(text("c"))) + "]}]"},
         {"<h3>a<ul><li>b</li></ul></h3>", R"([{"type":"heading","attrs":{"level":3},"content":[)" + text("a")
             + R"(]},{"type":"bulletList","content":[)" + item(para(text("b"))) + "]}]"},
+        {"<table><caption>c</caption><tr><td>d</td></tr></table>",
+            R"([{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","attrs":{"alignment":null},"content":[)" + para(text("c"))
+                + R"(]}]},{"type":"tableRow","content":[{"type":"tableCell","attrs":{"alignment":null},"content":[)" + para(text("d")) + "]}]}]}]"},
+        // Content misplaced in a table is moved in front of it, as a browser does.
+        {"<table><tr><td>a</td><li>x</li></tr></table>",
+            R"([{"type":"bulletList","content":[)" + item(para(text("x"))) + R"(]},{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","attrs":{"alignment":null},"content":[)" + para(text("a"))
+                + "]}]}]}]"},
         {"<li>loose</li>", R"([{"type":"bulletList","content":[)" + item(para(text("loose"))) + "]}]"},
         {"<h7>x</h7><h6>y</h6>", "[" + para(text("x")) + R"(,{"type":"heading","attrs":{"level":6},"content":[)" + text("y") + "]}]"},
         {"<p>a<hr>b</p>", "[" + para(text("a")) + R"(,{"type":"horizontalRule"},)" + para(text("b")) + "," + para() + "]"},

@@ -206,13 +206,14 @@ json::object markObject(std::string_view type, json::object attrs = {})
 
 // Adds a mark the way a mark set does: an equal mark is kept, a mark of the same type is
 // replaced, `code` removes every other mark and keeps any other from being added.
-void addMark(json::array& marks, json::object mark)
+void addMark(json::array& marks, json::object object)
 {
+    const json::value mark(std::move(object));
     const std::string_view type = nodeType(mark);
     const bool excludesOthers = markSpec(type)->excludesOthers;
     json::array result;
     for (const json::value& other : marks) {
-        if (other == json::value(mark))
+        if (other == mark)
             return;
         const std::string_view otherType = nodeType(other);
         if (otherType == type || excludesOthers)
@@ -221,7 +222,7 @@ void addMark(json::array& marks, json::object mark)
             return;
         result.push_back(other);
     }
-    result.push_back(std::move(mark));
+    result.push_back(mark);
     marks = normalizeMarks(result);
 }
 
@@ -650,7 +651,9 @@ private:
                 frame.content.push_back(filler("paragraph"));
                 return;
             }
-            if (spec.isTextblock() || frame.automatic) {
+            // A helper wrapper gives way only to an element an enclosing frame can take, or a
+            // real row arriving after a helper row would reopen the helper forever.
+            if (spec.isTextblock() || (frame.automatic && enclosingFrameAccepts(child))) {
                 closeTop();
                 continue;
             }
@@ -671,6 +674,19 @@ private:
             openFrame(parent, {}, true);
             return;
         }
+    }
+
+    // Whether closing helper frames and text blocks reaches a frame that takes `child`.
+    bool enclosingFrameAccepts(const ElementSpec& child) const
+    {
+        for (std::size_t i = m_frames.size() - 1; i-- > 0;) {
+            const Frame& frame = m_frames[i];
+            if (contentAllows(*frame.spec, frame.content.size(), child))
+                return true;
+            if (!frame.automatic && !frame.spec->isTextblock())
+                return false;
+        }
+        return false;
     }
 
     // Makes the top frame one that holds inline content.
