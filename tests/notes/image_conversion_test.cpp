@@ -1,5 +1,6 @@
 #include "ui/notes/image_conversion.h"
 #include "ui/notes/image_data_url.h"
+#include "ui/notes/image_decode.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -186,6 +187,23 @@ TEST(ImageDecoding, ResolutionLimitAndUnreadableData)
 
     EXPECT_EQ(convertToJpeg({"bad.png", "image/png", QByteArray("not a picture")}, 80).error(),
               "画像を読み込めませんでした");
+}
+
+TEST(ImageDecoding, LargeJpegsDecodeIntoTheirOwnBufferIntact)
+{
+    // Above the size where decoding goes into separately allocated memory.
+    QImage picture(2400, 2000, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 251, y % 241, (x * y) % 239));
+    const QByteArray jpeg = encoded(picture, "jpeg", 90);
+    const Result<QImage> image = decodeImage(jpeg);
+    ASSERT_TRUE(image.ok()) << image.error();
+    EXPECT_EQ(*image, QImage::fromData(jpeg, "jpeg").convertToFormat(image->format()));
+
+    // The picture outlives the reader and copies of it stay independent.
+    QImage copy = *image;
+    copy.setPixel(0, 0, qRgb(1, 2, 3));
+    EXPECT_NE(image->pixel(0, 0), copy.pixel(0, 0));
 }
 
 } // namespace

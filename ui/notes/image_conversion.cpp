@@ -1,5 +1,6 @@
 #include "ui/notes/image_conversion.h"
 
+#include "ui/notes/image_buffer.h"
 #include "ui/notes/image_data_url.h"
 #include "ui/notes/image_decode.h"
 #include "ui/notes/image_encode.h"
@@ -68,7 +69,7 @@ Result<ImageConversion> convertToJpeg(const ImageFile& file, int quality)
                 // skips a full-size copy.
                 canvas = source;
             } else {
-                canvas = QImage(size, QImage::Format_RGB32);
+                canvas = allocateImage(size, QImage::Format_RGB32);
                 if (canvas.isNull()) return fail(kImageCanvasFailed);
                 canvas.fill(Qt::white);
                 QPainter painter(&canvas);

@@ -1,5 +1,7 @@
 #include "ui/notes/image_decode.h"
 
+#include "ui/notes/image_buffer.h"
+
 #include <QBuffer>
 #include <QImageReader>
 
@@ -24,7 +26,13 @@ Result<QImage> decodeImage(const QByteArray& bytes)
     if (header.isValid() && !isAcceptableImageSize(header.width(), header.height()))
         return fail(kImageResolutionTooLarge);
 
-    QImage image = reader.read(); // a GIF's first frame
+    // The JPEG reader fills a picture handed to it when its size and format are the ones
+    // it would choose, so large photographs can use allocateImage's memory. (Other readers
+    // may composite onto what they are given, e.g. GIF frames.)
+    QImage image;
+    if (reader.format() == "jpeg" && header.isValid() && reader.imageFormat() != QImage::Format_Invalid)
+        image = allocateImage(header, reader.imageFormat());
+    if (!reader.read(&image)) image = QImage(); // a GIF's first frame
     if (image.isNull()) return fail(kImageUnreadable);
     if (!isAcceptableImageSize(image.width(), image.height())) return fail(kImageResolutionTooLarge);
     return image;
