@@ -7,6 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    if (size > 64 * 1024) return 0; // the HTML parser's cost grows with the square of the nesting depth
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     // Input is "html\0plain"; the flag comes from the plain text as the paste handler sets it.
     const std::size_t split = input.find('\0');
