@@ -1,0 +1,341 @@
+#include "ui/shell/file_workflows.h"
+
+#include "host/record_json.h"
+#include "ui/model/display_name.h"
+#include "ui/shell/save_state_label.h"
+#include "ui/shell/settings.h"
+
+#include <boost/json.hpp>
+
+#include <algorithm>
+
+namespace nivora {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr const char* kPasswordRequired = "PASSWORD_REQUIRED:";
+constexpr const char* kInvalidPassword = "INVALID_PASSWORD:";
+
+bool sameNode(const OutlineNode& a, const OutlineNode& b)
+{
+    const bool sameBody = a.body == b.body || (a.body && b.body && *a.body == *b.body);
+    return sameBody && a.id == b.id && a.parentId == b.parentId && a.orderIndex == b.orderIndex &&
+           a.title == b.title && a.icon == b.icon && a.locked == b.locked && a.theme == b.theme && a.tags == b.tags &&
+           a.collapsed == b.collapsed && a.createdAt == b.createdAt && a.updatedAt == b.updatedAt;
+}
+
+} // namespace
+
+std::string withoutPasswordCode(const std::string& text)
+{
+    for (const std::string code : {kPasswordRequired, kInvalidPassword})
+        if (text.starts_with(code)) return text.substr(code.size());
+    return text;
+}
+
+bool passwordTooLong(const QString& entry) { return entry.size() > kPasswordMaxUnits; }
+
+bool sameEditedContent(const Project& a, const Project& b)
+{
+    if (a.id != b.id || a.name != b.name || a.updatedAt != b.updatedAt || a.nodes.size() != b.nodes.size())
+        return false;
+    for (std::size_t i = 0; i < a.nodes.size(); ++i)
+        if (!sameNode(a.nodes[i], b.nodes[i])) return false;
+    return true;
+}
+
+FileWorkflows::FileWorkflows(Workspace& workspace, FileWorkflowServices services, int autosaveMinutes)
+    : m_workspace(workspace)
+    , m_services(std::move(services))
+    , m_recent(m_services.settings)
+    , m_stash(m_services.host, m_services.timers, [this] { return dirtyProjects(m_workspace.projects); })
+    , m_autoSave(m_services.timers, [this] { autoSaveAll(); })
+{
+    m_autoSave.setIntervalMinutes(autosaveMinutes);
+}
+
+FileWorkflows::~FileWorkflows() = default;
+
+QString FileWorkflows::tr(const char* source) const { return m_services.translate(QString::fromUtf8(source)); }
+
+void FileWorkflows::notify()
+{
+    if (m_changed) m_changed();
+}
+
+void FileWorkflows::changedHere()
+{
+    m_stash.workspaceChanged();
+    notify();
+}
+
+void FileWorkflows::workspaceChanged() { m_stash.workspaceChanged(); }
+
+void FileWorkflows::startupSettled() { m_stash.startupSettled(); }
+
+void FileWorkflows::afterTurn(int milliseconds, std::function<void()> action)
+{
+    std::erase_if(m_oneShots, [](const std::unique_ptr<Timer>& t) { return !t->isActive(); });
+    m_oneShots.push_back(m_services.timers.start(milliseconds, TimerKind::SingleShot, std::move(action)));
+}
+
+Project* FileWorkflows::findProject(const std::string& id)
+{
+    const auto it = std::find_if(m_workspace.projects.begin(), m_workspace.projects.end(),
+                                 [&](const Project& p) { return p.id == id; });
+    return it == m_workspace.projects.end() ? nullptr : &*it;
+}
+
+// --- saving ---------------------------------------------------------------------------------
+
+void FileWorkflows::saveProject(const Project& project, SaveTarget target, std::optional<QString> password,
+                                SaveMode mode, SaveDone done)
+{
+    std::string path;
+    if (target == SaveTarget::NewFile || !project.filePath) {
+        const QString name = QString::fromStdString(displayName(project, "新規"));
+        const std::optional<QString> chosen = m_services.host.chooseOutlineFileToSave(name);
+        if (!chosen) {
+            if (done) done(false);
+            return;
+        }
+        path = chosen->toStdString();
+    } else {
+        path = *project.filePath;
+    }
+    if (!password) {
+        const auto remembered = m_passwords.find(project.id);
+        if (remembered != m_passwords.end()) password = remembered->second;
+    }
+    std::weak_ptr<Alive> alive = m_alive;
+    m_services.host.saveOutline(
+        QString::fromStdString(path), project, password,
+        [this, alive, sent = project, path, password, mode, done](Result<Project> answer) {
+            if (alive.expired()) return;
+            finishSave(sent, path, password, mode, std::move(answer), done);
+        });
+}
+
+void FileWorkflows::finishSave(const Project& sent, const std::string& path, const std::optional<QString>& password,
+                               SaveMode mode, Result<Project> answer, const SaveDone& done)
+{
+    if (!answer) {
+        m_services.host.dialogs().showMessage(QString::fromStdString(withoutPasswordCode(answer.error())));
+        if (done) done(false);
+        return;
+    }
+    if (password) m_passwords[sent.id] = *password;
+    if (Project* current = findProject(sent.id)) {
+        if (sameEditedContent(*current, sent)) {
+            Project saved = std::move(answer.value());
+            // Choosing another node while the save ran is not an edit; keep the choice.
+            saved.selectedId = current->selectedId;
+            *current = std::move(saved);
+        } else {
+            // Edited while the save ran: the file holds the sent state, the tab keeps the newer
+            // one, still unsaved.
+            current->filePath = answer->filePath;
+            current->passwordProtected = answer->passwordProtected;
+            current->dirty = true;
+        }
+    }
+    // A project that stays dirty keeps its draft.
+    const Project* current = findProject(sent.id);
+    const bool keepOwnDraft = current && current->dirty;
+    std::vector<Project> others;
+    for (const Project& project : m_workspace.projects)
+        if (project.dirty && (project.id != sent.id || keepOwnDraft)) others.push_back(project);
+    sendExitDrafts(m_services.host, projectsToJson(others), [](HostAnswer) {});
+
+    m_workspace.saveStateText = kSaveStateEncryptedSaved;
+    if (mode == SaveMode::Automatic)
+        m_autoSaveTimes[sent.id] = m_services.now();
+    else
+        m_autoSaveTimes.erase(sent.id);
+    m_recent.addRecentFile(path);
+    std::weak_ptr<Alive> alive = m_alive;
+    // Not cancelled by a later text: it sets "保存済み" whenever it fires.
+    afterTurn(kSavedResetMs, [this, alive] {
+        if (alive.expired()) return;
+        m_workspace.saveStateText = kSaveStateSaved;
+        notify();
+    });
+    changedHere();
+    if (done) done(true);
+}
+
+void FileWorkflows::saveActiveProject()
+{
+    saveProject(activeProject(m_workspace), SaveTarget::CurrentFile, std::nullopt, SaveMode::Manual);
+}
+
+void FileWorkflows::saveActiveProjectAs()
+{
+    saveProject(activeProject(m_workspace), SaveTarget::NewFile, std::nullopt, SaveMode::Manual);
+}
+
+void FileWorkflows::saveActiveProjectWithPassword()
+{
+    DialogService& dialogs = m_services.host.dialogs();
+    PromptRequest first;
+    first.text = tr("このファイル専用のパスワードを設定します（最大32文字）。") + "\n" +
+                 tr("忘れた場合は復元できません。新しい.nvxファイルとして保存されます。");
+    first.echo = PromptEcho::Password;
+    const std::optional<QString> entry = dialogs.prompt(first);
+    if (!entry) return;
+    if (passwordTooLong(*entry)) {
+        dialogs.showMessage(tr("パスワードは32文字以内です。"));
+        return;
+    }
+    PromptRequest second;
+    second.text = tr("確認のため、同じパスワードをもう一度入力してください。");
+    second.echo = PromptEcho::Password;
+    const std::optional<QString> again = dialogs.prompt(second);
+    if (!again) return;
+    if (*again != *entry) {
+        dialogs.showMessage(tr("パスワードが一致しません。"));
+        return;
+    }
+    saveProject(activeProject(m_workspace), SaveTarget::NewFile, *entry, SaveMode::Manual);
+}
+
+void FileWorkflows::downloadJsonBackup()
+{
+    const Project& project = activeProject(m_workspace);
+    m_services.downloads.offerDownload(jsonBackupFileName(project), QByteArray::fromStdString(jsonBackupText(project)),
+                                       QString::fromUtf8(kJsonBackupMediaType));
+}
+
+// --- opening --------------------------------------------------------------------------------
+
+void FileWorkflows::openOutlineFile(std::optional<QString> path, OpenSource source)
+{
+    if (!path) {
+        path = m_services.host.chooseOutlineFileToOpen();
+        if (!path) return;
+        source = OpenSource::Dialog;
+    }
+    const std::string pathText = path->toStdString();
+    for (const Project& project : m_workspace.projects) {
+        if (project.filePath && *project.filePath == pathText) {
+            m_workspace.activeProjectId = project.id;
+            notify();
+            return;
+        }
+    }
+    loadAndFinish(*path, source);
+}
+
+void FileWorkflows::loadAndFinish(const QString& path, OpenSource source)
+{
+    std::weak_ptr<Alive> alive = m_alive;
+    m_services.host.loadOutline(path, std::nullopt, [this, alive, path, source](Result<Project> answer) {
+        if (alive.expired()) return;
+        if (answer) {
+            finishOpen(std::move(answer.value()), path.toStdString(), std::nullopt);
+            return;
+        }
+        if (answer.error().find(kPasswordRequired) == std::string::npos) {
+            reportOpenFailure(path, source, answer.error());
+            return;
+        }
+        DialogService& dialogs = m_services.host.dialogs();
+        PromptRequest request;
+        request.text = tr("このファイルはパスワードで保護されています。パスワードを入力してください。");
+        request.echo = PromptEcho::Password;
+        const std::optional<QString> entry = dialogs.prompt(request);
+        if (!entry) return;
+        if (passwordTooLong(*entry)) {
+            dialogs.showMessage(tr("パスワードは32文字以内です。"));
+            return;
+        }
+        m_services.host.loadOutline(path, *entry, [this, alive, path, source, entry](Result<Project> second) {
+            if (alive.expired()) return;
+            if (!second) {
+                reportOpenFailure(path, source, withoutPasswordCode(second.error()));
+                return;
+            }
+            finishOpen(std::move(second.value()), path.toStdString(), entry);
+        });
+    });
+}
+
+void FileWorkflows::finishOpen(Project project, const std::string& path, const std::optional<QString>& password)
+{
+    if (findProject(project.id)) project.id = m_services.newId();
+    if (password) m_passwords[project.id] = *password;
+    m_workspace.activeProjectId = project.id;
+    m_workspace.projects.push_back(std::move(project));
+    m_recent.addRecentFile(path);
+    m_workspace.saveStateText = kSaveStateSaved;
+    changedHere();
+}
+
+void FileWorkflows::reportOpenFailure(const QString& path, OpenSource source, const std::string& text)
+{
+    DialogService& dialogs = m_services.host.dialogs();
+    if (source == OpenSource::Dialog) {
+        dialogs.showMessage(QString::fromStdString(text));
+        return;
+    }
+    const bool keep = dialogs.confirm(tr("ファイルが開けませんでした。リンク切れやアクセス権などが原因の可能性があります。"
+                                         "このファイルの履歴を残しますか？"));
+    if (!keep) {
+        m_recent.removeRecentFile(path.toStdString());
+        notify();
+    }
+}
+
+// --- label and automatic save ---------------------------------------------------------------
+
+QString FileWorkflows::saveStateLabel() const
+{
+    const Project& active = activeProject(m_workspace);
+    return nivora::saveStateLabel(m_workspace.saveStateText, active, autoSaveTime(active.id), m_services.language(),
+                                  m_services.translate);
+}
+
+std::optional<QDateTime> FileWorkflows::autoSaveTime(const std::string& projectId) const
+{
+    const auto it = m_autoSaveTimes.find(projectId);
+    if (it == m_autoSaveTimes.end()) return std::nullopt;
+    return it->second;
+}
+
+void FileWorkflows::autoSaveAll()
+{
+    auto ids = std::make_shared<std::vector<std::string>>();
+    for (const Project& project : m_workspace.projects)
+        if (project.dirty && project.filePath && !m_autoSaving.contains(project.id)) ids->push_back(project.id);
+    autoSaveNext(ids, 0);
+}
+
+void FileWorkflows::autoSaveNext(std::shared_ptr<std::vector<std::string>> ids, std::size_t index)
+{
+    for (; index < ids->size(); ++index) {
+        const std::string id = (*ids)[index];
+        // Each project is taken as it is when its turn comes; one may have been saved, closed
+        // or started saving meanwhile.
+        const Project* project = findProject(id);
+        if (!project || !project->dirty || !project->filePath || m_autoSaving.contains(id)) continue;
+        m_autoSaving.insert(id);
+        std::weak_ptr<Alive> alive = m_alive;
+        saveProject(*project, SaveTarget::CurrentFile, std::nullopt, SaveMode::Automatic,
+                    [this, alive, ids, index, id](bool) {
+                        if (alive.expired()) return;
+                        m_autoSaving.erase(id);
+                        autoSaveNext(ids, index + 1);
+                    });
+        return;
+    }
+}
+
+QMetaObject::Connection followAutosaveSetting(Settings& settings, FileWorkflows& workflows)
+{
+    return QObject::connect(&settings, &Settings::autosaveMinutesChanged, &settings,
+                            [&workflows](int minutes) { workflows.setAutosaveMinutes(minutes); });
+}
+
+} // namespace nivora
