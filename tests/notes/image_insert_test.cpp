@@ -8,6 +8,7 @@
 #include <QImageWriter>
 #include <QObject>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <boost/json/parse.hpp>
@@ -210,6 +211,21 @@ TEST(InsertImages, RunsOffTheCallingThreadAndAnswersOnIt)
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answeredOn, QThread::currentThreadId());
     EXPECT_EQ(blocksOf(*answer).size(), 1u);
+}
+
+TEST(InsertImages, NothingIsDeliveredToAReceiverThatIsGone)
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    bool called = false;
+    auto receiver = std::make_unique<QObject>();
+    startImageInsertion({{{"a.png", "image/png", opaquePng()}}, 0, {}}, receiver.get(),
+                        [&](ImageInsertionOutcome) { called = true; });
+    receiver.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(called);
 }
 
 } // namespace

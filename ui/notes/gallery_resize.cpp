@@ -1,13 +1,12 @@
 #include "ui/notes/gallery_resize.h"
 
+#include "ui/notes/image_async.h"
 #include "ui/notes/image_data_url.h"
 #include "ui/notes/image_encode.h"
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QMetaObject>
 #include <QPainter>
-#include <QPointer>
 #include <QThreadPool>
 
 #include <atomic>
@@ -66,10 +65,11 @@ namespace {
 
 // What the shrinks of one batch share; the last one to finish reports.
 struct ResizeBatch {
+    explicit ResizeBatch(ResultHandOver<Result<std::vector<ResizedImage>>> handOver) : handOver(std::move(handOver)) {}
+
     std::vector<std::optional<Result<ResizedImage>>> results;
     std::atomic<std::size_t> remaining{0};
-    QPointer<QObject> receiver;
-    std::function<void(Result<std::vector<ResizedImage>>)> done;
+    ResultHandOver<Result<std::vector<ResizedImage>>> handOver;
 
     void finish()
     {
@@ -81,10 +81,7 @@ struct ResizeBatch {
             }
             outcome.value().push_back(std::move(result->value()));
         }
-        if (!receiver) return;
-        auto shared = std::make_shared<Result<std::vector<ResizedImage>>>(std::move(outcome));
-        QMetaObject::invokeMethod(
-            receiver.data(), [done = std::move(done), shared] { done(std::move(*shared)); }, Qt::QueuedConnection);
+        handOver.deliver(std::move(outcome));
     }
 };
 
@@ -94,9 +91,7 @@ void startResizeImageAssets(std::vector<ImageAsset> assets, double areaFactor, i
                             std::function<void(Result<std::vector<ResizedImage>>)> done)
 {
     std::erase_if(assets, [](const ImageAsset& asset) { return asset.nodeLocked; });
-    auto batch = std::make_shared<ResizeBatch>();
-    batch->receiver = receiver;
-    batch->done = std::move(done);
+    auto batch = std::make_shared<ResizeBatch>(ResultHandOver<Result<std::vector<ResizedImage>>>(receiver, std::move(done)));
     batch->results.resize(assets.size());
     batch->remaining = assets.size();
     if (assets.empty()) {

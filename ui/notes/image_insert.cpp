@@ -2,16 +2,16 @@
 
 #include "ui/model/ids_and_time.h"
 #include "ui/notes/body_schema.h"
+#include "ui/notes/image_async.h"
 #include "ui/notes/image_block.h"
 
-#include <QMetaObject>
-#include <QPointer>
 #include <QRegularExpression>
 #include <QString>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <array>
+#include <memory>
 
 namespace nivora {
 
@@ -105,16 +105,13 @@ ImageInsertionOutcome prepareImageInsertion(const ImageInsertionRequest& request
 void startImageInsertion(ImageInsertionRequest request, QObject* receiver,
                          std::function<void(ImageInsertionOutcome)> done)
 {
-    QPointer<QObject> guard(receiver);
-    QThreadPool::globalInstance()->start(
-        [request = std::move(request), guard, done = std::move(done)]() mutable {
-            auto outcome = std::make_shared<ImageInsertionOutcome>(prepareImageInsertion(request));
-            request.files.clear(); // the sources are not needed past the conversion
-            if (!guard) return;
-            QMetaObject::invokeMethod(
-                guard.data(), [done = std::move(done), outcome] { done(std::move(*outcome)); },
-                Qt::QueuedConnection);
-        });
+    const ResultHandOver<ImageInsertionOutcome> handOver(receiver, std::move(done));
+    auto shared = std::make_shared<ImageInsertionRequest>(std::move(request));
+    QThreadPool::globalInstance()->start([shared, handOver]() mutable {
+        ImageInsertionOutcome outcome = prepareImageInsertion(*shared);
+        shared.reset(); // the sources are not needed past the conversion
+        handOver.deliver(std::move(outcome));
+    });
 }
 
 } // namespace nivora
