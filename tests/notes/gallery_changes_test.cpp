@@ -1,6 +1,7 @@
 #include "ui/notes/gallery_changes.h"
 #include "ui/notes/image_data_url.h"
 #include "ui/model/ids_and_time.h"
+#include "ui/model/workspace.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -146,6 +147,27 @@ TEST_F(GalleryChanges, ApplyResizedImagesByKey)
     // The locked node keeps its picture.
     EXPECT_EQ(imagesOf(*applied, 1), "e,f");
     EXPECT_EQ(applied->nodes[1].updatedAt, kOld);
+}
+
+TEST_F(GalleryChanges, BookedAsAnEditOfTheActiveProjectOrNotAtAll)
+{
+    Workspace workspace;
+    workspace.projects = {sampleProject()};
+    workspace.projects[0].id = "p";
+    workspace.projects[0].updatedAt = kOld;
+    workspace.activeProjectId = "p";
+    const std::vector<ImageAsset> assets = collectImageAssets(activeProject(workspace));
+
+    // A refusal books nothing.
+    EXPECT_FALSE(updateActiveProject(workspace, [&](const Project& p) { return renameImage(p, assets[4], "x"); }));
+    EXPECT_FALSE(activeProject(workspace).dirty);
+    EXPECT_EQ(workspace.saveStateText, "保存済み");
+
+    EXPECT_TRUE(updateActiveProject(workspace, [&](const Project& p) { return deleteImages(p, {assets[1]}); }));
+    EXPECT_TRUE(activeProject(workspace).dirty);
+    EXPECT_EQ(activeProject(workspace).updatedAt, "NOW");
+    EXPECT_EQ(workspace.saveStateText, "未保存");
+    EXPECT_EQ(imagesOf(activeProject(workspace), 0), "a,c,d");
 }
 
 } // namespace
