@@ -245,6 +245,7 @@ struct WorkflowRig {
         Project& p = project(i);
         p.nodes.front().title = title;
         p.dirty = true;
+        workspace.saveStateText = "未保存";
         flows.workspaceChanged();
     }
 
