@@ -22,7 +22,8 @@ PACKAGES=(
   libboost-json1.81-dev libmd4c-dev libmd4c-html0-dev libgumbo-dev libidn2-dev
   libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-noto-cjk
+  xvfb xauth fonts-noto-cjk python3
+  libjpeg-turbo-progs pngquant
 )
 
 missing=()

@@ -32,6 +32,9 @@ TEST(MarkdownHtml, DialectCases)
         {"no task items in ordered lists", "3. [x] a\n4. b", "<ol start=\"3\">\n<li>[x] a</li>\n<li>b</li>\n</ol>\n"},
         {"fenced code", "```js extra\nlet a;\n```", "<pre><code class=\"language-js\">let a;\n</code></pre>\n"},
         {"table alignment", "| a | b | c |\n|:--|:-:|--:|\n| 1 | 2 | 3 |", "<table>\n<thead>\n<tr>\n<th style=\"text-align:left\">a</th>\n<th style=\"text-align:center\">b</th>\n<th style=\"text-align:right\">c</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td style=\"text-align:left\">1</td>\n<td style=\"text-align:center\">2</td>\n<td style=\"text-align:right\">3</td>\n</tr>\n</tbody>\n</table>\n"},
+        {"refused reference definition is not one", "[a]: javascript:x\n\n[a]", "<p>[a]: javascript:x</p>\n<p>[a]</p>\n"},
+        {"reference definition", "[a]: https://x.y \"T\"\n\n[a]", "<p><a href=\"https://x.y\" title=\"T\">a</a></p>\n"},
+        {"definition-like line in code stays", "```\n[a]: javascript:x\n```", "<pre><code>[a]: javascript:x\n</code></pre>\n"},
         {"strike and entities", "~~a~~ &amp; &auml; &#65;", "<p><s>a</s> &amp; ä A</p>\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(markdownToHtml(c.markdown), c.html) << c.name;

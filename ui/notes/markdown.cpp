@@ -356,6 +356,52 @@ void applyTaskItems(Node& node)
     for (auto& child : node.children) applyTaskItems(*child);
 }
 
+
+// A link reference definition whose destination is refused must not be recognised at all: its
+// line stays paragraph text and references to its label stay literal. md4c has no hook for
+// that, so the definition's "[" is escaped before parsing (outside fenced code).
+std::string escapeRefusedDefinitions(std::string text)
+{
+    static const std::regex definition(
+        R"(^((?:[ ]{0,3}>[ ]?)*[ ]{0,3}(?:(?:[-*+]|[0-9]{1,9}[.)])[ ]+)?[ ]{0,3})\[([^\]\n]*[^\]\n\\])\]:[ \t]*(<[^>\n]*>|[^ \t\n]+))");
+    std::string out;
+    out.reserve(text.size() + 8);
+    char fence = 0;
+    std::size_t fenceLength = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        std::size_t i = 0;
+        while (i < line.size() && i < 3 && line[i] == ' ') ++i;
+        std::size_t run = 0;
+        if (i < line.size() && (line[i] == '`' || line[i] == '~'))
+            while (i + run < line.size() && line[i + run] == line[i]) ++run;
+        if (run >= 3) {
+            if (!fence) {
+                fence = line[i];
+                fenceLength = run;
+            } else if (line[i] == fence && run >= fenceLength
+                       && line.find_first_not_of(" \t\r", i + run) == std::string::npos) {
+                fence = 0;
+            }
+        } else if (!fence) {
+            std::smatch match;
+            if (line.find("]:") != std::string::npos && std::regex_search(line, match, definition)) {
+                std::string destination = match[3].str();
+                if (destination.size() >= 2 && destination.front() == '<') destination = destination.substr(1, destination.size() - 2);
+                if (isRefusedMarkdownDestination(destination)) line.insert(static_cast<std::size_t>(match.length(1)), "\\");
+            }
+        }
+        out += line;
+        if (end == text.size()) break;
+        out += '\n';
+        start = end + 1;
+    }
+    return out;
+}
+
 std::unique_ptr<Node> parseMarkdown(std::string_view text)
 {
     auto builder = std::make_unique<Builder>();
@@ -633,7 +679,7 @@ std::string normalizeMarkdownDestination(std::string_view destination)
 
 std::string markdownToHtml(std::string_view text)
 {
-    const std::string normalized = normalizeMarkdownTables(text);
+    const std::string normalized = escapeRefusedDefinitions(normalizeMarkdownTables(text));
     const std::unique_ptr<Node> root = parseMarkdown(normalized);
     std::string out;
     out.reserve(normalized.size() + normalized.size() / 4);
@@ -643,7 +689,7 @@ std::string markdownToHtml(std::string_view text)
 
 bool isMarkdown(std::string_view text)
 {
-    const std::string normalized = normalizeMarkdownTables(text);
+    const std::string normalized = escapeRefusedDefinitions(normalizeMarkdownTables(text));
     const std::unique_ptr<Node> root = parseMarkdown(normalized);
     return hasMarkdownConstruct(*root);
 }
