@@ -294,3 +294,53 @@ TEST(FileWorkflows, TheJsonBackupIsOfferedUnderTheProjectName)
     EXPECT_EQ(rig.downloads.downloads[0].bytes.toStdString(), jsonBackupText(rig.project(0)));
     EXPECT_TRUE(rig.project(0).dirty);
 }
+
+TEST(FileWorkflows, OpeningAPinnedFileLeavesTheRecentListAlone)
+{
+    WorkflowRig rig({named("p0", "z")});
+    rig.flows.recentFiles().togglePinnedFile(recentEntry("/pinned.nvx"));
+    rig.flows.openOutlineFile(QString("/pinned.nvx"), OpenSource::RecentList);
+    Project opened = named("p1", "p", false);
+    opened.filePath = "/pinned.nvx";
+    ASSERT_TRUE(rig.calls.answer("load_nvx", boost::json::value(projectToJson(opened))));
+    EXPECT_EQ(rig.workspace.activeProjectId, "p1");
+    EXPECT_TRUE(rig.flows.recentFiles().recent().empty());
+    EXPECT_EQ(rig.flows.recentFiles().pinned().size(), 1u);
+}
+
+TEST(FileWorkflows, ASaveAnsweredAfterItsTabClosedBringsNothingBack)
+{
+    WorkflowRig rig({named("p1", "a"), named("p2", "b", false)});
+    rig.dialogs.saveAnswers.push_back("/a.nvx");
+    rig.flows.saveActiveProject();
+    std::erase_if(rig.workspace.projects, [](const Project& p) { return p.id == "p1"; });
+    rig.workspace.activeProjectId = "p2";
+    ASSERT_TRUE(rig.calls.answerSave());
+    ASSERT_EQ(rig.workspace.projects.size(), 1u);
+    EXPECT_EQ(rig.project(0).id, "p2");
+    // The file was written all the same.
+    EXPECT_EQ(rig.flows.recentFiles().recent().front().path, "/a.nvx");
+}
+
+TEST(FileWorkflows, ACancelledOpenDialogDoesNothing)
+{
+    WorkflowRig rig({named("p0", "z")});
+    rig.flows.openOutlineFile(std::nullopt);
+    EXPECT_EQ(rig.dialogs.openDialogs, 1);
+    EXPECT_TRUE(rig.calls.calls().empty());
+    // A cancelled password prompt ends the open silently.
+    rig.flows.openOutlineFile(QString("/p.nvx"));
+    rig.calls.fail("load_nvx", "PASSWORD_REQUIRED:x");
+    EXPECT_EQ(rig.calls.callsOf("load_nvx").size(), 1u);
+    EXPECT_TRUE(rig.dialogs.messages.empty());
+    EXPECT_EQ(rig.workspace.projects.size(), 1u);
+}
+
+TEST(FileWorkflows, OtherOpenFailuresAreShownUnchanged)
+{
+    WorkflowRig rig({named("p0", "z")});
+    rig.flows.openOutlineFile(QString("/p.nvx"));
+    rig.calls.fail("load_nvx", "INVALID_PASSWORD:開けません");
+    EXPECT_EQ(rig.dialogs.messages, std::vector<QString>{QString::fromUtf8("INVALID_PASSWORD:開けません")});
+    EXPECT_TRUE(rig.dialogs.prompts.empty());
+}
