@@ -127,6 +127,10 @@ TEST(CloseFlow, SaveAllAndExitSavesEachDirtyProjectInOrder)
     rig.flows.saveAllAndExit();
     EXPECT_TRUE(rig.flows.busy());
     ASSERT_EQ(rig.calls.callsOf("save_nvx").size(), 1u);
+    // The prompt's buttons do nothing while its save runs.
+    rig.flows.exitWithoutSaving();
+    rig.flows.returnFromClosePrompt();
+    EXPECT_TRUE(rig.calls.callsOf("clear_exit_drafts").empty());
     ASSERT_TRUE(rig.calls.answerSave());
     ASSERT_EQ(rig.calls.callsOf("save_nvx").size(), 2u);
     EXPECT_EQ(rig.dialogs.suggestedNames, std::vector<QString>{"c.nvx"});
@@ -182,4 +186,15 @@ TEST(CloseFlow, TheTabClosePrompt)
     ASSERT_EQ(rig.workspace.projects.size(), 1u);
     EXPECT_EQ(rig.workspace.projects[0].id, "d");
     EXPECT_FALSE(rig.flows.tabClosePromptProjectId());
+}
+
+TEST(CloseFlow, TwoCloseRequestsDestroyTheWindowOnce)
+{
+    WorkflowRig rig({project("a")});
+    EXPECT_EQ(rig.flows.handleCloseRequest(), CloseDecision::Veto);
+    EXPECT_EQ(rig.flows.handleCloseRequest(), CloseDecision::Veto);
+    ASSERT_TRUE(rig.calls.answerOk("save_exit_drafts"));
+    ASSERT_TRUE(rig.calls.answerOk("save_exit_drafts"));
+    rig.timers.advance(0);
+    EXPECT_EQ(rig.destroyCalls, 1);
 }

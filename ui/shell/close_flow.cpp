@@ -99,6 +99,8 @@ CloseDecision FileWorkflows::handleCloseRequest()
             showWindowPrompt(dirty, kStashFailedMessage);
             return;
         }
+        // Another close request's stash already approved the exit and asked for the destroy.
+        if (m_exitApproved) return;
         m_exitApproved = true;
         m_stash.stop();
         destroyOnNextTurn();
@@ -170,6 +172,7 @@ void FileWorkflows::saveAllNext(std::shared_ptr<std::vector<std::string>> ids, s
 
 void FileWorkflows::exitWithoutSaving()
 {
+    if (m_busy) return;
     std::weak_ptr<Alive> alive = m_alive;
     m_services.host.callHost("clear_exit_drafts", boost::json::object{}, [this, alive](HostAnswer answer) {
         if (alive.expired()) return;
@@ -189,6 +192,7 @@ void FileWorkflows::exitWithoutSaving()
 
 void FileWorkflows::returnFromClosePrompt()
 {
+    if (m_busy) return;
     m_exitApproved = false;
     m_windowPromptShown = false;
     m_windowPromptMessage.reset();
