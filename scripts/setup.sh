@@ -54,18 +54,18 @@ NPM_PINS=(
 
 mkdir -p "$third"
 for pin in "${NPM_PINS[@]}"; do
-  read -r spec integrity dest <<<"$pin"
+  read -r package integrity dest <<<"$pin"
   stamp="$third/$dest/.integrity"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$integrity" ]; then
     continue
   fi
-  echo "setup: fetching $spec"
+  echo "setup: fetching $package"
   tmp="$(mktemp -d)"
-  (cd "$tmp" && npm pack "$spec" --silent >/dev/null 2>"$tmp/err") \
-    || die "npm pack $spec failed: $(cat "$tmp/err")"
+  (cd "$tmp" && npm pack "$package" --silent >/dev/null 2>"$tmp/err") \
+    || die "npm pack $package failed: $(cat "$tmp/err")"
   tgz="$(ls "$tmp"/*.tgz)"
   actual="sha512-$(openssl dgst -sha512 -binary "$tgz" | base64 -w0)"
-  [ "$actual" = "$integrity" ] || die "$spec: integrity mismatch (expected $integrity, got $actual)"
+  [ "$actual" = "$integrity" ] || die "$package: integrity mismatch (expected $integrity, got $actual)"
   rm -rf "$third/$dest"
   mkdir -p "$third/$dest"
   tar -xzf "$tgz" -C "$third/$dest" --strip-components=1
