@@ -2,6 +2,7 @@
 
 #include "ui/notes/body_document.h"
 #include "ui/notes/body_html_read.h"
+#include "ui/notes/html_text.h"
 #include "ui/notes/markdown_tables.h"
 
 #include <gumbo.h>
@@ -419,18 +420,6 @@ std::unique_ptr<Node> parseMarkdown(std::string_view text)
     return root;
 }
 
-void escapeInto(std::string& out, std::string_view text)
-{
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-}
 
 void renderInline(std::string& out, const Node& n);
 
@@ -442,7 +431,7 @@ void renderChildrenInline(std::string& out, const Node& n)
 void renderInline(std::string& out, const Node& n)
 {
     switch (n.kind) {
-    case Kind::Text: escapeInto(out, n.text); break;
+    case Kind::Text: appendHtmlEscaped(out, n.text); break;
     case Kind::SoftBreak: out += '\n'; break;
     case Kind::HardBreak: out += "<br>\n"; break;
     case Kind::Em: out += "<em>"; renderChildrenInline(out, n); out += "</em>"; break;
@@ -451,11 +440,11 @@ void renderInline(std::string& out, const Node& n)
     case Kind::CodeSpan: out += "<code>"; renderChildrenInline(out, n); out += "</code>"; break;
     case Kind::Link:
         out += "<a href=\"";
-        escapeInto(out, n.href);
+        appendHtmlEscaped(out, n.href);
         out += '"';
         if (!n.title.empty()) {
             out += " title=\"";
-            escapeInto(out, n.title);
+            appendHtmlEscaped(out, n.title);
             out += '"';
         }
         out += '>';
@@ -464,13 +453,13 @@ void renderInline(std::string& out, const Node& n)
         break;
     case Kind::Image:
         out += "<img src=\"";
-        escapeInto(out, n.href);
+        appendHtmlEscaped(out, n.href);
         out += "\" alt=\"";
-        escapeInto(out, n.text);
+        appendHtmlEscaped(out, n.text);
         out += '"';
         if (!n.title.empty()) {
             out += " title=\"";
-            escapeInto(out, n.title);
+            appendHtmlEscaped(out, n.title);
             out += '"';
         }
         out += '>';
@@ -520,11 +509,11 @@ void renderBlock(std::string& out, const Node& n)
         out += "<pre><code";
         if (!n.language.empty()) {
             out += " class=\"language-";
-            escapeInto(out, n.language);
+            appendHtmlEscaped(out, n.language);
             out += '"';
         }
         out += '>';
-        for (const auto& c : n.children) escapeInto(out, c->text);
+        for (const auto& c : n.children) appendHtmlEscaped(out, c->text);
         out += "</code></pre>\n";
         break;
     case Kind::Quote: out += "<blockquote>\n"; renderBlocks(out, n); out += "</blockquote>\n"; break;

@@ -1,5 +1,6 @@
 #include "ui/notes/text_conversions.h"
 
+#include "ui/notes/html_text.h"
 #include "ui/notes/markdown_tables.h"
 
 #include <boost/json.hpp>
@@ -17,15 +18,7 @@ std::string textToHtml(std::string_view text)
     out.reserve(text.size() + 16);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) out += "<br>";
-        for (char c : lines[i]) {
-            switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
-            }
-        }
+        appendHtmlEscaped(out, lines[i]);
     }
     return out;
 }
