@@ -196,6 +196,7 @@ const GumboNode* firstDescendant(const GumboNode* node, const char* name)
 json::object markObject(std::string_view type, json::object attrs = {})
 {
     json::object mark;
+    mark.reserve(2);
     mark["type"] = type;
     if (!markSpec(type)->attrs.empty()) {
         json::value stored = json::object{{"attrs", std::move(attrs)}};
@@ -308,6 +309,7 @@ void applyElementMarks(const GumboNode* node, const std::string& tag, json::arra
 json::value element(std::string_view type, json::object attrs = {}, json::array content = {})
 {
     json::object out;
+    out.reserve(3); // growing a Boost.JSON object rehashes; this was a tenth of the reading time
     out["type"] = type;
     const ElementSpec* spec = elementSpec(type);
     if (!spec->attrs.empty()) {
@@ -743,6 +745,7 @@ private:
             }
         }
         json::object node;
+        node.reserve(3);
         node["type"] = "text";
         if (!marks.empty())
             node["marks"] = std::move(marks);

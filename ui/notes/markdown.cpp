@@ -339,17 +339,21 @@ int onText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* user)
 void applyTaskItems(Node& node)
 {
     if (node.kind == Kind::BulletList) {
-        static const std::regex taskPrefix(R"(^\[([ xX])\][ \t]+)");
         for (auto& item : node.children) {
             if (item->kind != Kind::Item || item->children.empty()) continue;
             Node& paragraph = *item->children.front();
             if (paragraph.kind != Kind::Paragraph || paragraph.children.empty()) continue;
             Node& first = *paragraph.children.front();
             if (first.kind != Kind::Text) continue;
-            std::smatch match;
-            if (!std::regex_search(first.text, match, taskPrefix)) continue;
-            item->task = match[1].str() == " " ? "unchecked" : "checked";
-            first.text.erase(0, static_cast<std::size_t>(match.length(0)));
+            // "[ ]", "[x]" or "[X]" followed by spaces or tabs
+            const std::string& t = first.text;
+            if (t.size() < 4 || t[0] != '[' || (t[1] != ' ' && t[1] != 'x' && t[1] != 'X') || t[2] != ']'
+                || (t[3] != ' ' && t[3] != '\t'))
+                continue;
+            std::size_t prefix = 4;
+            while (prefix < t.size() && (t[prefix] == ' ' || t[prefix] == '\t')) ++prefix;
+            item->task = t[1] == ' ' ? "unchecked" : "checked";
+            first.text.erase(0, prefix);
             if (first.text.empty()) paragraph.children.erase(paragraph.children.begin());
             paragraph.tight = false;
         }
@@ -363,6 +367,7 @@ void applyTaskItems(Node& node)
 // that, so the definition's "[" is escaped before parsing (outside fenced code).
 std::string escapeRefusedDefinitions(std::string text)
 {
+    if (text.find("]:") == std::string::npos) return text;
     static const std::regex definition(
         R"(^((?:[ ]{0,3}>[ ]?)*[ ]{0,3}(?:(?:[-*+]|[0-9]{1,9}[.)])[ ]+)?[ ]{0,3})\[([^\]\n]*[^\]\n\\])\]:[ \t]*(<[^>\n]*>|[^ \t\n]+))");
     std::string out;
