@@ -18,5 +18,7 @@ for t in $targets; do
   cmake --build "$here/build-fuzz" --target "${t}_fuzz"
   work="$here/build-fuzz/corpus-$t"
   mkdir -p "$work"
-  "$here/build-fuzz/fuzz/${t}_fuzz" "$work" "$here/fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10
+  # Findings go to the build folder, never into the checkout.
+  "$here/build-fuzz/fuzz/${t}_fuzz" "$work" "$here/fuzz/corpus/$t" -max_total_time="$seconds" -timeout=10 \
+    -artifact_prefix="$here/build-fuzz/finding-$t-"
 done

@@ -172,7 +172,7 @@ struct Builder {
             --skipped;
             return;
         }
-        stack.pop_back();
+        if (stack.size() > 1) stack.pop_back();
     }
 
     void addText(std::string_view text)
@@ -283,6 +283,18 @@ std::string plainText(const Node& n)
     return out;
 }
 
+Kind spanKind(MD_SPANTYPE type)
+{
+    switch (type) {
+    case MD_SPAN_STRONG: return Kind::Strong;
+    case MD_SPAN_DEL: return Kind::Strike;
+    case MD_SPAN_CODE: return Kind::CodeSpan;
+    case MD_SPAN_A: return Kind::Link;
+    case MD_SPAN_IMG: return Kind::Image;
+    default: return Kind::Em;
+    }
+}
+
 int leaveSpan(MD_SPANTYPE type, void*, void* user)
 {
     auto* b = static_cast<Builder*>(user);
@@ -291,6 +303,9 @@ int leaveSpan(MD_SPANTYPE type, void*, void* user)
         return 0;
     }
     Node* n = b->top();
+    // md4c 0.4.8 can report the end of a strikethrough it never opened (a NUL inside the
+    // delimiters); such an end closes nothing.
+    if (n->kind != spanKind(type)) return 0;
     b->pop();
     if (type == MD_SPAN_A) {
         const std::string label = plainText(*n);

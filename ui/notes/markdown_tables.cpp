@@ -65,9 +65,8 @@ std::string cleanDelimiter(std::string_view s)
 
 bool isDelimiterCell(const std::string& cell)
 {
-    std::string_view t = trim(cleanDelimiter(cell));
-    std::string owned(t);
-    std::string_view v = owned;
+    const std::string cleaned = cleanDelimiter(cell);
+    std::string_view v = trim(cleaned);
     if (!v.empty() && v.front() == ':') v.remove_prefix(1);
     if (!v.empty() && v.back() == ':') v.remove_suffix(1);
     if (v.size() < 3) return false;
