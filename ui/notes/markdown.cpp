@@ -443,6 +443,15 @@ std::unique_ptr<Node> parseMarkdown(std::string_view text)
 
 void renderInline(std::string& out, const Node& n);
 
+void appendAttribute(std::string& out, const char* name, std::string_view value)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendHtmlEscaped(out, value);
+    out += '"';
+}
+
 void renderChildrenInline(std::string& out, const Node& n)
 {
     for (const auto& c : n.children) renderInline(out, *c);
@@ -459,29 +468,18 @@ void renderInline(std::string& out, const Node& n)
     case Kind::Strike: out += "<s>"; renderChildrenInline(out, n); out += "</s>"; break;
     case Kind::CodeSpan: out += "<code>"; renderChildrenInline(out, n); out += "</code>"; break;
     case Kind::Link:
-        out += "<a href=\"";
-        appendHtmlEscaped(out, n.href);
-        out += '"';
-        if (!n.title.empty()) {
-            out += " title=\"";
-            appendHtmlEscaped(out, n.title);
-            out += '"';
-        }
+        out += "<a";
+        appendAttribute(out, "href", n.href);
+        if (!n.title.empty()) appendAttribute(out, "title", n.title);
         out += '>';
         renderChildrenInline(out, n);
         out += "</a>";
         break;
     case Kind::Image:
-        out += "<img src=\"";
-        appendHtmlEscaped(out, n.href);
-        out += "\" alt=\"";
-        appendHtmlEscaped(out, n.text);
-        out += '"';
-        if (!n.title.empty()) {
-            out += " title=\"";
-            appendHtmlEscaped(out, n.title);
-            out += '"';
-        }
+        out += "<img";
+        appendAttribute(out, "src", n.href);
+        appendAttribute(out, "alt", n.text);
+        if (!n.title.empty()) appendAttribute(out, "title", n.title);
         out += '>';
         break;
     default: renderChildrenInline(out, n); break;
