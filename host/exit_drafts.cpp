@@ -63,7 +63,7 @@ Result<void> storePayload(sqlite3* db, const std::string& payload)
 Result<void> saveExitDrafts(const HostContext& context, const std::vector<Project>& projects)
 {
     if (projects.size() > kMaxExitDraftProjects) return fail("未保存データの退避上限は20ファイルです。");
-    const std::string payload = boost::json::serialize(projectsToJson(projects));
+    const std::string payload = projectsToJsonText(projects);
     if (payload.size() > kMaxExitDraftPayloadBytes) return fail("未保存データの退避上限は合計1MBです。");
 
     Result<fs::path> path = storePath(context);

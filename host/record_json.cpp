@@ -231,4 +231,81 @@ json::array projectsToJson(const std::vector<Project>& projects)
     return a;
 }
 
+namespace {
+
+void appendString(std::string& out, std::string_view text) { out += json::serialize(json::string_view(text)); }
+
+void appendOptionalString(std::string& out, const std::optional<std::string>& text)
+{
+    if (text) appendString(out, *text);
+    else out += "null";
+}
+
+void appendNode(std::string& out, const OutlineNode& node)
+{
+    out += "{\"id\":";
+    appendString(out, node.id);
+    out += ",\"parentId\":";
+    appendOptionalString(out, node.parentId);
+    out += ",\"orderIndex\":";
+    out += std::to_string(node.orderIndex);
+    out += ",\"title\":";
+    appendString(out, node.title);
+    out += ",\"icon\":";
+    appendOptionalString(out, node.icon);
+    out += ",\"body\":";
+    out += json::serialize(node.bodyValue());
+    out += ",\"theme\":";
+    appendString(out, node.theme);
+    out += ",\"tags\":[";
+    for (std::size_t i = 0; i < node.tags.size(); ++i) {
+        if (i) out += ',';
+        appendString(out, node.tags[i]);
+    }
+    out += "],\"collapsed\":";
+    out += node.collapsed ? "true" : "false";
+    out += ",\"locked\":";
+    out += node.locked ? "true" : "false";
+    out += ",\"createdAt\":";
+    appendString(out, node.createdAt);
+    out += ",\"updatedAt\":";
+    appendString(out, node.updatedAt);
+    out += '}';
+}
+
+} // namespace
+
+std::string projectsToJsonText(const std::vector<Project>& projects)
+{
+    std::string out = "[";
+    for (std::size_t p = 0; p < projects.size(); ++p) {
+        const Project& project = projects[p];
+        if (p) out += ',';
+        out += "{\"id\":";
+        appendString(out, project.id);
+        out += ",\"name\":";
+        appendString(out, project.name);
+        out += ",\"nodes\":[";
+        for (std::size_t i = 0; i < project.nodes.size(); ++i) {
+            if (i) out += ',';
+            appendNode(out, project.nodes[i]);
+        }
+        out += "],\"selectedId\":";
+        appendString(out, project.selectedId);
+        out += ",\"dirty\":";
+        out += project.dirty ? "true" : "false";
+        out += ",\"updatedAt\":";
+        appendString(out, project.updatedAt);
+        if (project.filePath) {
+            out += ",\"filePath\":";
+            appendString(out, *project.filePath);
+        }
+        out += ",\"passwordProtected\":";
+        out += project.passwordProtected.value_or(false) ? "true" : "false";
+        out += '}';
+    }
+    out += ']';
+    return out;
+}
+
 } // namespace nivora

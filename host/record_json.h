@@ -23,4 +23,8 @@ boost::json::object nodeToJson(const OutlineNode& node);
 boost::json::object projectToJson(const Project& project);
 boost::json::array projectsToJson(const std::vector<Project>& projects);
 
+// The compact JSON text of projectsToJson, written straight from the records: bodies are
+// serialised where they are instead of being copied into a new document first.
+std::string projectsToJsonText(const std::vector<Project>& projects);
+
 } // namespace nivora

@@ -61,3 +61,21 @@ TEST(RecordJson, RefusalsNameTheField)
         EXPECT_NE(p.error().find(c.field), std::string::npos) << p.error();
     }
 }
+
+TEST(RecordJson, PayloadTextEqualsTheSerialisedRecords)
+{
+    Result<Project> p = projectFromJson(json::parse(project(R"(,"filePath":"C:\\a \"b\".nvx")")));
+    ASSERT_TRUE(p.ok()) << p.error();
+    Project second = *p;
+    second.filePath.reset();
+    second.passwordProtected.reset();
+    second.nodes[0].parentId = "n0";
+    second.nodes[0].icon = "\xF0\x9F\x93\x9D";
+    second.nodes[0].title = "tab\tnew\nline \x01 \xE6\x97\xA5";
+    second.nodes[0].tags = {"a", "b\"c"};
+    second.nodes[0].orderIndex = -7;
+    second.nodes[0].locked = true;
+    const std::vector<Project> projects{*p, second};
+    EXPECT_EQ(projectsToJsonText(projects), json::serialize(projectsToJson(projects)));
+    EXPECT_EQ(projectsToJsonText({}), "[]");
+}
