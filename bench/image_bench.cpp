@@ -8,6 +8,7 @@
 // picture's RGBA size (measured in a fresh process: image_bench --jpeg-peak FILE).
 
 #include "bench/bench_support.h"
+#include "ui/notes/image_encode.h"
 #include "ui/notes/image_conversion.h"
 #include "ui/notes/image_data_url.h"
 #include "ui/notes/zip_writer.h"
@@ -46,14 +47,10 @@ void printRow(const char* operation, double figure, const char* formula, double 
                 figure / goal, figure <= goal ? "PASS" : "OVER", note.c_str());
 }
 
-QByteArray encode(const QImage& image, const char* format, int quality)
+// The bench's own inputs; a failure here is a broken bench, not a figure.
+QByteArray encodedOrAbort(QByteArray bytes, const char* format)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
-    writer.setQuality(quality);
-    if (!writer.write(image)) abortBench(std::string("cannot encode ") + format);
+    if (bytes.isEmpty()) abortBench(std::string("cannot encode ") + format);
     return bytes;
 }
 
@@ -130,7 +127,7 @@ void benchJpeg(const ScratchFolder& scratch)
 {
     const int width = 8000, height = 5000;
     const std::string source = scratch.file("photo.jpg");
-    writeFile(source, encode(photograph(width, height, false), "jpeg", 92));
+    writeFile(source, encodedOrAbort(nivora::encodeJpeg(photograph(width, height, false), 92), "jpeg"));
     const QByteArray bytes = readFile(source);
     std::printf("\n40-megapixel photograph-like JPEG (%d x %d, %.1f MB source)\n", width, height, bytes.size() / 1048576.0);
 
@@ -175,7 +172,7 @@ void benchQuantize(const ScratchFolder& scratch)
 {
     const int width = 4000, height = 3000;
     const std::string source = scratch.file("transparent.png");
-    writeFile(source, encode(photograph(width, height, true), "png", -1));
+    writeFile(source, encodedOrAbort(nivora::encodePng(photograph(width, height, true)), "png"));
     const QByteArray bytes = readFile(source);
     std::printf("\n12-megapixel transparent PNG (%d x %d, %.1f MB)\n", width, height, bytes.size() / 1048576.0);
 
