@@ -1,0 +1,431 @@
+#include "ui/notes/editor_serializer.h"
+
+#include "ui/notes/body_schema.h"
+#include "ui/notes/editor_format.h"
+#include "ui/notes/note_document.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <array>
+#include <vector>
+
+namespace nivora {
+
+namespace json = boost::json;
+
+namespace {
+
+std::string toUtf8(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
+
+json::object element(std::string_view type)
+{
+    json::object out;
+    out["type"] = type;
+    return out;
+}
+
+void setContent(json::object& out, json::array content)
+{
+    if (!content.empty())
+        out["content"] = std::move(content);
+}
+
+// The mark properties of a format as stored, compared without parsing.
+using MarkValues = std::array<QVariant, markCount>;
+
+MarkValues markValues(const QTextCharFormat& format)
+{
+    MarkValues values;
+    for (int rank = 0; rank < markCount; ++rank)
+        values[std::size_t(rank)] = format.property(markProperty(rank));
+    return values;
+}
+
+json::array marksJson(const MarkValues& values)
+{
+    json::array marks;
+    const int codeRank = markRank("code");
+    const bool code = values[std::size_t(codeRank)].isValid();
+    for (int rank = 0; rank < markCount; ++rank) {
+        const QVariant& value = values[std::size_t(rank)];
+        if (!value.isValid() || (code && rank != codeRank))
+            continue;
+        json::object mark = element(markTypeAt(rank));
+        if (markHasAttrs(rank))
+            mark["attrs"] = completeAttrs(markTypeAt(rank), json::object{{"attrs", parseJsonObject(value.toString())}});
+        marks.push_back(std::move(mark));
+    }
+    return marks;
+}
+
+// One text block's inline content. Image-block objects that native editing moved into the
+// block are handed out separately so that no picture is lost.
+struct InlineResult {
+    json::array content;
+    QString plainText; // for code blocks
+    std::vector<json::object> strayImages;
+};
+
+class Serializer {
+public:
+    explicit Serializer(const QTextDocument& document)
+        : m_document(document)
+        , m_notes(qobject_cast<const NoteDocument*>(&document))
+    {
+    }
+
+    json::array frameContent(QTextFrame::iterator it, bool root)
+    {
+        Level level;
+        for (; !it.atEnd(); ++it) {
+            if (QTextFrame* frame = it.currentFrame()) {
+                if (auto* table = qobject_cast<QTextTable*>(frame)) {
+                    sync(level, containerPath(table->format(), prop::TablePath));
+                    if (auto out = tableJson(*table))
+                        append(level, std::move(*out));
+                }
+                continue;
+            }
+            block(level, it.currentBlock());
+        }
+        closeTo(level, 0);
+        if (root) {
+            if (level.root.empty() || nodeType(level.root.back()) != "paragraph")
+                level.root.push_back(element("paragraph"));
+        }
+        return std::move(level.root);
+    }
+
+private:
+    struct Open {
+        Container container;
+        json::array content;
+    };
+    struct Level {
+        std::vector<Open> stack;
+        json::array root;
+    };
+
+    // Paths that native editing may have left invalid get the containers a valid body needs.
+    static ContainerPath repaired(const ContainerPath& path, bool forBlock)
+    {
+        ContainerPath out;
+        for (const Container& container : path.items) {
+            const bool parentIsList = !out.items.isEmpty() && out.items.last().isList();
+            if (parentIsList && container.kind != ContainerKind::ListItem) {
+                Container item;
+                item.kind = ContainerKind::ListItem;
+                item.id = out.items.last().id ^ (quint64(1) << 63);
+                out.items.append(item);
+            } else if (!parentIsList && container.kind == ContainerKind::ListItem) {
+                Container list;
+                list.kind = ContainerKind::BulletList;
+                list.id = container.id ^ (quint64(1) << 62);
+                out.items.append(list);
+            }
+            out.items.append(container);
+        }
+        if (forBlock && !out.items.isEmpty() && out.items.last().isList()) {
+            Container item;
+            item.kind = ContainerKind::ListItem;
+            item.id = out.items.last().id ^ (quint64(1) << 63);
+            out.items.append(item);
+        }
+        return out;
+    }
+
+    void sync(Level& level, const ContainerPath& rawPath, bool forBlock = true)
+    {
+        const ContainerPath path = repaired(rawPath, forBlock);
+        std::size_t common = 0;
+        while (common < level.stack.size() && common < std::size_t(path.items.size())
+            && level.stack[common].container.id == path.items[qsizetype(common)].id)
+            ++common;
+        closeTo(level, common);
+        for (qsizetype i = qsizetype(common); i < path.items.size(); ++i)
+            level.stack.push_back(Open{path.items[i], {}});
+    }
+
+    void closeTo(Level& level, std::size_t depth)
+    {
+        while (level.stack.size() > depth) {
+            Open open = std::move(level.stack.back());
+            level.stack.pop_back();
+            append(level, containerJson(open));
+        }
+    }
+
+    static json::object containerJson(Open& open)
+    {
+        const Container& c = open.container;
+        json::object out;
+        switch (c.kind) {
+        case ContainerKind::Blockquote:
+            out = element("blockquote");
+            break;
+        case ContainerKind::BulletList:
+            out = element("bulletList");
+            break;
+        case ContainerKind::OrderedList: {
+            out = element("orderedList");
+            json::object attrs;
+            attrs["start"] = c.start;
+            attrs["type"] = c.listType ? json::value(toUtf8(*c.listType)) : json::value(nullptr);
+            out["attrs"] = std::move(attrs);
+            break;
+        }
+        case ContainerKind::ListItem: {
+            out = element("listItem");
+            json::object attrs;
+            attrs["taskStatus"] = c.taskStatus ? json::value(toUtf8(*c.taskStatus)) : json::value(nullptr);
+            out["attrs"] = std::move(attrs);
+            break;
+        }
+        }
+        setContent(out, std::move(open.content));
+        return out;
+    }
+
+    static void append(Level& level, json::object out)
+    {
+        json::array& target = level.stack.empty() ? level.root : level.stack.back().content;
+        // An item starts with a paragraph.
+        if (!level.stack.empty() && level.stack.back().container.kind == ContainerKind::ListItem
+            && target.empty() && nodeType(out) != "paragraph")
+            target.push_back(element("paragraph"));
+        target.push_back(std::move(out));
+    }
+
+    void block(Level& level, const QTextBlock& textBlock)
+    {
+        const QTextBlockFormat format = textBlock.blockFormat();
+        const BlockKind kind = blockKind(format);
+        const ContainerPath path = containerPath(format);
+        const bool empty = textBlock.length() <= 1;
+
+        if (kind == BlockKind::Filler) {
+            sync(level, path, false);
+            if (empty)
+                return;
+        } else {
+            sync(level, path);
+        }
+
+        if (kind == BlockKind::ClipboardImage) {
+            InlineResult inlines = inlineContent(textBlock, false);
+            bool first = true;
+            for (json::object& image : inlines.strayImages) {
+                append(level, std::move(image));
+                first = false;
+            }
+            (void)first;
+            if (!inlines.content.empty()) {
+                json::object paragraph = element("paragraph");
+                setContent(paragraph, std::move(inlines.content));
+                append(level, std::move(paragraph));
+            }
+            return;
+        }
+        if (kind == BlockKind::HorizontalRule) {
+            append(level, element("horizontalRule"));
+            InlineResult inlines = inlineContent(textBlock, false);
+            appendStray(level, inlines);
+            if (!inlines.content.empty()) {
+                json::object paragraph = element("paragraph");
+                setContent(paragraph, std::move(inlines.content));
+                append(level, std::move(paragraph));
+            }
+            return;
+        }
+        if (kind == BlockKind::CodeBlock) {
+            json::object out = element("codeBlock");
+            json::object attrs;
+            const QVariant language = format.property(prop::CodeLanguage);
+            attrs["language"] = language.isValid() ? json::value(toUtf8(language.toString())) : json::value(nullptr);
+            out["attrs"] = std::move(attrs);
+            InlineResult inlines = inlineContent(textBlock, true);
+            if (!inlines.plainText.isEmpty()) {
+                json::object text = element("text");
+                text["text"] = toUtf8(inlines.plainText);
+                setContent(out, json::array{std::move(text)});
+            }
+            append(level, std::move(out));
+            appendStray(level, inlines);
+            return;
+        }
+        json::object out;
+        if (kind == BlockKind::Heading) {
+            out = element("heading");
+            json::object attrs;
+            attrs["level"] = std::clamp(format.intProperty(prop::HeadingLevel), 1, 6);
+            out["attrs"] = std::move(attrs);
+        } else {
+            out = element("paragraph");
+        }
+        InlineResult inlines = inlineContent(textBlock, false);
+        setContent(out, std::move(inlines.content));
+        append(level, std::move(out));
+        appendStray(level, inlines);
+    }
+
+    static void appendStray(Level& level, InlineResult& inlines)
+    {
+        for (json::object& image : inlines.strayImages)
+            append(level, std::move(image));
+    }
+
+    json::object imageBlockJson(const QTextImageFormat& format) const
+    {
+        json::object out = element("clipboardImage");
+        json::object attrs;
+        SharedSrc src = m_notes ? m_notes->picture(format.stringProperty(prop::ImageKey)) : SharedSrc();
+        attrs["src"] = src ? json::value(*src) : json::value(json::string());
+        const json::object rest = completeAttrs("clipboardImage",
+            json::object{{"attrs", parseJsonObject(format.stringProperty(prop::ImageAttrs))}});
+        for (const auto& [key, value] : rest)
+            if (key != "src")
+                attrs[key] = value;
+        out["attrs"] = std::move(attrs);
+        return out;
+    }
+
+    InlineResult inlineContent(const QTextBlock& textBlock, bool code) const
+    {
+        InlineResult result;
+        QString pending;
+        MarkValues pendingMarks;
+        auto flush = [&] {
+            if (pending.isEmpty())
+                return;
+            json::object text = element("text");
+            const json::array marks = marksJson(pendingMarks);
+            if (!marks.empty())
+                text["marks"] = marks;
+            text["text"] = toUtf8(pending);
+            result.content.push_back(std::move(text));
+            pending.clear();
+        };
+
+        for (auto it = textBlock.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const QString text = fragment.text();
+            if (format.isImageFormat() && format.hasProperty(prop::ImageKey)) {
+                for (qsizetype i = 0; i < text.size(); ++i)
+                    if (text[i] == QChar::ObjectReplacementCharacter)
+                        result.strayImages.push_back(imageBlockJson(format.toImageFormat()));
+                continue;
+            }
+            if (code) {
+                for (QChar c : text) {
+                    if (c == QChar::ObjectReplacementCharacter && format.isImageFormat())
+                        continue;
+                    if (c == QChar::LineSeparator)
+                        result.plainText += format.hasProperty(prop::LineChar)
+                            ? QChar(char16_t(format.intProperty(prop::LineChar)))
+                            : QChar(u'\n');
+                    else
+                        result.plainText += c;
+                }
+                continue;
+            }
+            const MarkValues marks = markValues(format);
+            if (format.isImageFormat() && format.hasProperty(prop::InlineImage)) {
+                flush();
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    json::object image = element("markdownImage");
+                    image["attrs"] = completeAttrs("markdownImage",
+                        json::object{{"attrs", parseJsonObject(format.stringProperty(prop::InlineImage))}});
+                    const json::array markArray = marksJson(marks);
+                    if (!markArray.empty())
+                        image["marks"] = markArray;
+                    result.content.push_back(std::move(image));
+                }
+                continue;
+            }
+            if (format.boolProperty(prop::HardBreak)) {
+                flush();
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    json::object hardBreak = element("hardBreak");
+                    const json::array markArray = marksJson(marks);
+                    if (!markArray.empty())
+                        hardBreak["marks"] = markArray;
+                    result.content.push_back(std::move(hardBreak));
+                }
+                continue;
+            }
+            if (marks != pendingMarks)
+                flush();
+            pendingMarks = marks;
+            if (format.hasProperty(prop::LineChar)) {
+                const QChar original(char16_t(format.intProperty(prop::LineChar)));
+                for (QChar c : text)
+                    pending += c == QChar::LineSeparator ? original : c;
+            } else if (text.contains(QChar::LineSeparator)) {
+                QString converted = text;
+                converted.replace(QChar::LineSeparator, QChar(u'\n'));
+                pending += converted;
+            } else {
+                pending += text;
+            }
+        }
+        flush();
+        return result;
+    }
+
+    std::optional<json::object> tableJson(const QTextTable& table)
+    {
+        json::array rows;
+        for (int r = 0; r < table.rows(); ++r) {
+            json::array cells;
+            for (int c = 0; c < table.columns(); ++c) {
+                const QTextTableCell cell = table.cellAt(r, c);
+                if (!cell.isValid() || cell.row() != r || cell.column() != c)
+                    continue;
+                json::array content = frameContent(cell.begin(), false);
+                const QTextCharFormat cellFormat = cell.format();
+                if (cellFormat.boolProperty(prop::CellAbsent) && content.empty())
+                    continue;
+                json::object out = element("tableCell");
+                json::object attrs;
+                const QVariant alignment = cellFormat.property(prop::CellAlignment);
+                attrs["alignment"] = alignment.isValid() ? json::value(toUtf8(alignment.toString())) : json::value(nullptr);
+                out["attrs"] = std::move(attrs);
+                setContent(out, std::move(content));
+                cells.push_back(std::move(out));
+            }
+            if (cells.empty())
+                continue;
+            json::object row = element("tableRow");
+            row["content"] = std::move(cells);
+            rows.push_back(std::move(row));
+        }
+        if (rows.empty())
+            return std::nullopt;
+        json::object out = element("table");
+        out["content"] = std::move(rows);
+        return out;
+    }
+
+    const QTextDocument& m_document;
+    const NoteDocument* m_notes;
+};
+
+} // namespace
+
+json::value serializeDocument(const QTextDocument& document)
+{
+    Serializer serializer(document);
+    json::object doc = element("doc");
+    doc["content"] = serializer.frameContent(document.rootFrame()->begin(), true);
+    return doc;
+}
+
+} // namespace nivora

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+
+class QTextDocument;
+
+namespace nivora {
+
+// The document as a body in canonical form. Whatever native editing left behind is brought
+// back into a valid body: a block directly in a list gets an item, an item gets its leading
+// paragraph, `code` drops the other marks, empty texts vanish, and the body ends with a paragraph.
+boost::json::value serializeDocument(const QTextDocument& document);
+
+} // namespace nivora
