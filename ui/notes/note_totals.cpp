@@ -116,7 +116,8 @@ int countLines(QStringView text)
 {
     int breaks = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 == text.size() || text[i + 1] != u'\n')))
+        const bool crBeforeLf = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
+        if ((text[i] == u'\n' || text[i] == u'\r') && !crBeforeLf)
             ++breaks;
     }
     return breaks + 1;

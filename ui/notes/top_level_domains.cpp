@@ -1672,7 +1672,8 @@ bool isKnownTopLevelDomain(std::string_view label)
             c = static_cast<char>(c - 'A' + 'a');
     }
     // string_view compares as unsigned bytes, the order the array is sorted in.
-    return std::binary_search(kTopLevelDomains.begin(), kTopLevelDomains.end(), std::string_view(lowered));
+    return std::binary_search(
+        kTopLevelDomains.begin(), kTopLevelDomains.end(), std::string_view(lowered));
 }
 
 } // namespace nivora

@@ -205,7 +205,8 @@ std::optional<TypedAddress> typedAddressHref(const QString& word)
     // A scheme counts only when the link rule permits it; anything else that looks like one
     // ("javascript:", or the "example.com" of "example.com:8080") is read as a host instead.
     const qsizetype scheme = schemeLength(address);
-    const bool permittedScheme = scheme > 0 && isAllowedLinkAddress(address.toString().toStdString());
+    const bool permittedScheme
+        = scheme > 0 && isAllowedLinkAddress(address.toString().toStdString());
     std::optional<std::string> href
         = permittedScheme ? hrefWithScheme(address, scheme) : hrefWithoutScheme(address);
     if (!href || !isAllowedLinkAddress(*href))
