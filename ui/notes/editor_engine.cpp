@@ -1,0 +1,260 @@
+#include "ui/notes/editor_engine.h"
+
+#include "ui/notes/editor_loader.h"
+#include "ui/notes/editor_serializer.h"
+#include "ui/notes/note_totals.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTimer>
+
+namespace nivora {
+
+EditorEngine::EditorEngine(Clock clock)
+    : m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); }))
+    , m_document(std::make_unique<NoteDocument>())
+{
+    m_state.document = m_document.get();
+    m_timerContext = std::make_unique<QObject>();
+}
+
+EditorEngine::~EditorEngine() = default;
+
+void EditorEngine::startLoading()
+{
+    m_loading = true;
+    const quint64 generation = ++m_loadGeneration;
+    // Cleared on the next turn of the event loop, after the work the load queued.
+    QTimer::singleShot(0, m_timerContext.get(), [this, generation] {
+        if (generation == m_loadGeneration)
+            m_loading = false;
+    });
+}
+
+Result<void> EditorEngine::load(const Body& body)
+{
+    startLoading();
+    auto loaded = loadBody(*m_document, body);
+    m_loadable = bool(loaded);
+    m_unloadableReason = loaded ? QString() : QString::fromStdString(loaded.error());
+    m_current = loaded ? makeBody(serializeDocument(*m_document)) : body;
+    m_state.storedFormat.reset();
+    documentChanged();
+    return loaded;
+}
+
+Result<void> EditorEngine::open(const Body& body, bool locked)
+{
+    m_state.locked = locked;
+    auto loaded = load(body);
+    m_state.placeCaret(0);
+    m_history.reset(m_current, m_state.selection);
+    reportMetrics();
+    return loaded;
+}
+
+Result<void> EditorEngine::reload(const Body& body, bool locked)
+{
+    const EditorSelection before = m_state.selection;
+    m_state.locked = locked;
+    auto loaded = load(body);
+    const int last = m_document->characterCount() - 1;
+    m_state.select(std::min(before.anchor, last), std::min(before.position, last));
+    if (loaded) {
+        m_history.closeGroup();
+        m_history.record(m_current, before, m_state.selection, m_clock());
+        m_history.closeGroup();
+    }
+    reportMetrics();
+    return loaded;
+}
+
+bool EditorEngine::applies(const Command& command) const
+{
+    if (!isEditable())
+        return false;
+    EditorState copy = m_state;
+    return command(copy, nullptr);
+}
+
+bool EditorEngine::run(const Command& command)
+{
+    if (!isEditable())
+        return false;
+    const EditorSelection before = m_state.selection;
+    Dispatch dispatch;
+    if (!command(m_state, &dispatch))
+        return false;
+    finishChange(before, dispatch.separateStep);
+    return true;
+}
+
+void EditorEngine::setSelection(int anchor, int position)
+{
+    const int last = m_document->characterCount() - 1;
+    const EditorSelection next{std::clamp(anchor, 0, last), std::clamp(position, 0, last)};
+    if (next == m_state.selection)
+        return;
+    m_state.selection = next;
+    m_state.storedFormat.reset();
+    reportMetrics();
+}
+
+void EditorEngine::typeText(const QString& text)
+{
+    if (!isEditable() || text.isEmpty())
+        return;
+    const EditorSelection before = m_state.selection;
+    QTextCursor cursor = m_state.cursor();
+    const QTextCharFormat format = m_state.storedFormat ? *m_state.storedFormat
+                                                        : typingFormat(*m_document, m_state.from());
+    cursor.insertText(text, format);
+    m_state.placeCaret(cursor.position());
+    m_state.storedFormat.reset();
+    if (m_typedRule)
+        m_typedRule(m_state, text);
+    finishChange(before, false);
+}
+
+void EditorEngine::nativeEditDone(EditorSelection before)
+{
+    if (!isEditable())
+        return;
+    finishChange(before, false);
+}
+
+void EditorEngine::ensureTrailingParagraph()
+{
+    QTextBlock last = m_document->lastBlock();
+    if (kindOf(last) == BlockKind::Paragraph && pathOf(last).items.isEmpty())
+        return;
+    // An empty filler after a final table already stands where the paragraph goes.
+    if (kindOf(last) == BlockKind::Filler && last.length() <= 1 && frameOf(last) == m_document->rootFrame()) {
+        QTextCursor(last).setBlockFormat(QTextBlockFormat());
+        return;
+    }
+    insertBlockAfter(last, {});
+}
+
+void EditorEngine::finishChange(EditorSelection before, bool separateStep)
+{
+    ensureTrailingParagraph();
+    documentChanged();
+    Body body = makeBody(serializeDocument(*m_document));
+    if (m_current && *body == *m_current) {
+        reportMetrics();
+        return;
+    }
+    m_current = body;
+    if (!m_loading) {
+        if (separateStep)
+            m_history.closeGroup();
+        m_history.record(body, before, m_state.selection, m_clock());
+        if (separateStep)
+            m_history.closeGroup();
+        changed(body);
+    }
+    reportMetrics();
+}
+
+bool EditorEngine::undo()
+{
+    if (!canUndo())
+        return false;
+    auto entry = m_history.undo();
+    if (!entry)
+        return false;
+    loadBody(*m_document, entry->body);
+    m_current = makeBody(serializeDocument(*m_document));
+    const int last = m_document->characterCount() - 1;
+    m_state.select(std::min(entry->selection.anchor, last), std::min(entry->selection.position, last));
+    documentChanged();
+    changed(m_current);
+    reportMetrics();
+    return true;
+}
+
+bool EditorEngine::redo()
+{
+    if (!canRedo())
+        return false;
+    auto entry = m_history.redo();
+    if (!entry)
+        return false;
+    loadBody(*m_document, entry->body);
+    m_current = makeBody(serializeDocument(*m_document));
+    const int last = m_document->characterCount() - 1;
+    m_state.select(std::min(entry->selection.anchor, last), std::min(entry->selection.position, last));
+    documentChanged();
+    changed(m_current);
+    reportMetrics();
+    return true;
+}
+
+CursorMetrics EditorEngine::cursorMetrics() const
+{
+    return computeCursorMetrics(*m_document, m_state.selection);
+}
+
+void EditorEngine::reportMetrics()
+{
+    if (onCursorMetricsChange)
+        onCursorMetricsChange(cursorMetrics());
+}
+
+QString plainTextOfRange(const QTextDocument& document, int from, int to)
+{
+    QString text;
+    bool firstMet = true;
+    const QTextBlock lastBlock = document.findBlock(to);
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        const BlockKind kind = kindOf(block);
+        const bool emptyFiller = kind == BlockKind::Filler && block.length() <= 1;
+        if (!emptyFiller) {
+            if (!firstMet)
+                text += QChar(u'\n');
+            firstMet = false;
+            if (kind == BlockKind::HorizontalRule)
+                text += QChar(u'\n');
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                const int start = std::max(from, fragment.position());
+                const int end = std::min(to, fragment.position() + fragment.length());
+                if (start >= end)
+                    continue;
+                const QTextCharFormat format = fragment.charFormat();
+                const QString piece = fragment.text().mid(start - fragment.position(), end - start);
+                for (QChar c : piece) {
+                    if (c == QChar::LineSeparator) {
+                        if (format.hasProperty(prop::LineChar))
+                            text += QChar(char16_t(format.intProperty(prop::LineChar)));
+                        else
+                            text += QChar(u'\n');
+                    } else if (c == QChar::ObjectReplacementCharacter && format.isImageFormat()) {
+                        text += QChar(u'\n');
+                    } else {
+                        text += c;
+                    }
+                }
+            }
+        }
+        if (block == lastBlock)
+            break;
+    }
+    return text;
+}
+
+CursorMetrics computeCursorMetrics(const QTextDocument& document, EditorSelection selection)
+{
+    const int from = std::min(selection.anchor, selection.position);
+    const int to = std::max(selection.anchor, selection.position);
+    const QString before = plainTextOfRange(document, 0, from);
+    CursorMetrics metrics;
+    metrics.positionCharacters = countCharacters(before);
+    metrics.positionLine = countLines(before);
+    metrics.selectionCharacters = from == to ? 0 : countCharacters(plainTextOfRange(document, from, to));
+    return metrics;
+}
+
+} // namespace nivora
