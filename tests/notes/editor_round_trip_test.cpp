@@ -12,6 +12,7 @@
 #include "ui/notes/markdown.h"
 #include "ui/notes/note_document.h"
 #include "ui/notes/pasted_html.h"
+#include "tests/support/random_body.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -166,6 +167,16 @@ TEST(EditorRoundTrip, ConversionFixtures)
             expectRoundTrip(body, std::string(folder) + "/" + name.toStdString());
         }
     }
+}
+
+TEST(EditorRoundTrip, GeneratedBodies)
+{
+    for (std::uint32_t seed = 1; seed <= 2000; ++seed)
+        expectRoundTrip(randomValidBody(seed), "seed " + std::to_string(seed));
+    RandomBodyOptions withEmpty;
+    withEmpty.allowEmptyContainers = true;
+    for (std::uint32_t seed = 1; seed <= 300; ++seed)
+        expectRoundTrip(randomValidBody(seed, withEmpty), "empty containers, seed " + std::to_string(seed));
 }
 
 TEST(EditorRoundTrip, RefusesBodiesItCannotHold)

@@ -2,14 +2,10 @@
 
 #include "ui/notes/body_document.h"
 #include "ui/notes/body_schema.h"
-#include "ui/notes/editor_format.h"
+#include "ui/notes/editor_block_writer.h"
 #include "ui/notes/note_document.h"
 
-#include <QTextBlock>
 #include <QTextCursor>
-#include <QTextTable>
-
-#include <algorithm>
 
 namespace nivora {
 
@@ -30,311 +26,6 @@ Result<void> checkTables(const json::value& element)
     return {};
 }
 
-bool isEmptyParagraph(const json::value& element)
-{
-    return nodeType(element) == "paragraph" && contentOf(element).empty();
-}
-
-Container makeContainer(const json::value& element)
-{
-    Container container;
-    container.id = newContainerId();
-    const std::string_view type = nodeType(element);
-    if (type == "blockquote") {
-        container.kind = ContainerKind::Blockquote;
-    } else if (type == "bulletList") {
-        container.kind = ContainerKind::BulletList;
-    } else if (type == "orderedList") {
-        container.kind = ContainerKind::OrderedList;
-        container.start = attrInt(element, "start");
-        if (auto listType = attrOptionalText(element, "type"))
-            container.listType = QString::fromStdString(*listType);
-    } else {
-        container.kind = ContainerKind::ListItem;
-        if (auto status = attrOptionalText(element, "taskStatus"))
-            container.taskStatus = QString::fromStdString(*status);
-    }
-    return container;
-}
-
-QString toQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-class Loader {
-public:
-    Loader(NoteDocument& document, const Body& body)
-        : m_document(document)
-        , m_body(body)
-        , m_cursor(&document)
-    {
-    }
-
-    void run()
-    {
-        const auto top = contentOf(*m_body);
-        loadBlocks(top, {}, true);
-        const bool endsWithParagraph = !top.empty() && nodeType(top.back()) == "paragraph";
-        if (!endsWithParagraph) {
-            if (m_fresh)
-                m_cursor.setBlockFormat(QTextBlockFormat());
-            else
-                m_cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
-            m_fresh = false;
-        }
-    }
-
-private:
-    // Blocks of one container level. At the top level, lists split by one empty paragraph
-    // continue as one list.
-    void loadBlocks(std::span<const json::value> blocks, const ContainerPath& path, bool topLevel)
-    {
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-            const json::value& element = blocks[i];
-            const std::string_view type = nodeType(element);
-            if (type == "bulletList" || type == "orderedList") {
-                ContainerPath listPath = path;
-                listPath.items.append(makeContainer(element));
-                loadItems(contentOf(element), listPath);
-                while (topLevel && i + 2 < blocks.size() && isEmptyParagraph(blocks[i + 1])
-                    && nodeType(blocks[i + 2]) == type) {
-                    loadItems(contentOf(blocks[i + 2]), listPath);
-                    i += 2;
-                }
-            } else if (type == "blockquote") {
-                ContainerPath quotePath = path;
-                quotePath.items.append(makeContainer(element));
-                loadContainerContent(contentOf(element), quotePath);
-            } else {
-                loadBlock(element, path);
-            }
-        }
-    }
-
-    void loadItems(std::span<const json::value> items, const ContainerPath& listPath)
-    {
-        if (items.empty()) {
-            placeholder(listPath);
-            return;
-        }
-        for (const json::value& item : items) {
-            ContainerPath itemPath = listPath;
-            itemPath.items.append(makeContainer(item));
-            loadContainerContent(contentOf(item), itemPath);
-        }
-    }
-
-    void loadContainerContent(std::span<const json::value> content, const ContainerPath& path)
-    {
-        if (content.empty())
-            placeholder(path);
-        else
-            loadBlocks(content, path, false);
-    }
-
-    void placeholder(const ContainerPath& path)
-    {
-        QTextBlockFormat format;
-        format.setProperty(prop::BlockKind, int(BlockKind::Filler));
-        setContainerPath(format, path);
-        startBlock(format);
-    }
-
-    void startBlock(const QTextBlockFormat& format)
-    {
-        if (m_fresh)
-            m_cursor.setBlockFormat(format);
-        else
-            m_cursor.insertBlock(format, QTextCharFormat());
-        m_fresh = false;
-    }
-
-    void loadBlock(const json::value& element, const ContainerPath& path)
-    {
-        const std::string_view type = nodeType(element);
-        QTextBlockFormat format;
-        setContainerPath(format, path);
-        if (type == "table") {
-            loadTable(element, path);
-            return;
-        }
-        if (type == "paragraph") {
-            startBlock(format);
-            loadInline(contentOf(element), false);
-        } else if (type == "heading") {
-            format.setProperty(prop::BlockKind, int(BlockKind::Heading));
-            format.setProperty(prop::HeadingLevel, int(std::clamp<std::int64_t>(attrInt(element, "level"), 1, 6)));
-            format.setHeadingLevel(format.intProperty(prop::HeadingLevel));
-            startBlock(format);
-            loadInline(contentOf(element), false);
-        } else if (type == "codeBlock") {
-            format.setProperty(prop::BlockKind, int(BlockKind::CodeBlock));
-            if (auto language = attrOptionalText(element, "language"))
-                format.setProperty(prop::CodeLanguage, QString::fromStdString(*language));
-            format.setNonBreakableLines(false);
-            startBlock(format);
-            loadInline(contentOf(element), true);
-        } else if (type == "horizontalRule") {
-            format.setProperty(prop::BlockKind, int(BlockKind::HorizontalRule));
-            startBlock(format);
-        } else if (type == "clipboardImage") {
-            format.setProperty(prop::BlockKind, int(BlockKind::ClipboardImage));
-            startBlock(format);
-            insertImageBlockObject(element);
-        }
-    }
-
-    void insertImageBlockObject(const json::value& element)
-    {
-        json::object attrs = completeAttrs("clipboardImage", json::value());
-        SharedSrc src;
-        if (const auto* stored = element.get_object().if_contains("attrs"); stored && stored->is_object()) {
-            if (const auto* value = stored->get_object().if_contains("src"); value && value->is_string())
-                src = SharedSrc(m_body, &value->get_string()); // shares the body's bytes
-        }
-        if (!src)
-            src = std::make_shared<const json::string>();
-        attrs = completeAttrs("clipboardImage", element);
-        attrs.erase("src");
-        QTextImageFormat image;
-        const QString name = m_document.addPicture(src);
-        image.setName(name);
-        image.setProperty(prop::ImageKey, name);
-        image.setProperty(prop::ImageAttrs, compactJson(attrs));
-        const auto width = attrOptionalInt(element, "width");
-        const auto natural = attrOptionalInt(element, "originalWidth");
-        const auto naturalHeight = attrOptionalInt(element, "originalHeight");
-        const std::int64_t shown = width.value_or(natural.value_or(0));
-        if (shown > 0) {
-            const int capped = int(std::min<std::int64_t>(shown, m_document.maxDisplayWidth()));
-            image.setWidth(capped);
-            if (natural && naturalHeight && *natural > 0)
-                image.setHeight(double(capped) * double(*naturalHeight) / double(*natural));
-        }
-        m_cursor.insertImage(image);
-    }
-
-    QTextCharFormat charFormat(const json::value& element, bool code)
-    {
-        QTextCharFormat format;
-        if (code) {
-            format.setProperty(prop::CodeBlockTag, true);
-        } else {
-            for (const json::value& mark : marksOf(element)) {
-                const int rank = markRank(nodeType(mark));
-                if (rank < 0 || rank >= markCount)
-                    continue;
-                format.setProperty(markProperty(rank),
-                    markHasAttrs(rank) ? QVariant(compactJson(completeAttrs(nodeType(mark), mark)))
-                                       : QVariant(true));
-            }
-        }
-        applyMarkLook(format);
-        return format;
-    }
-
-    void loadInline(std::span<const json::value> inlines, bool code)
-    {
-        for (const json::value& element : inlines) {
-            const std::string_view type = nodeType(element);
-            QTextCharFormat format = charFormat(element, code);
-            if (type == "text") {
-                insertText(toQString(textOf(element)), format);
-            } else if (type == "hardBreak") {
-                format.setProperty(prop::HardBreak, true);
-                m_cursor.insertText(QString(QChar::LineSeparator), format);
-            } else if (type == "markdownImage") {
-                QTextImageFormat image;
-                image.merge(format);
-                image.setName(QString::fromStdString(attrText(element, "src")));
-                image.setProperty(prop::InlineImage, compactJson(completeAttrs("markdownImage", element)));
-                m_cursor.insertImage(image);
-            }
-        }
-    }
-
-    // Characters QTextDocument would turn into block or frame boundaries are kept as a line
-    // separator that remembers them.
-    void insertText(const QString& text, const QTextCharFormat& format)
-    {
-        qsizetype runStart = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            const bool special = c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029
-                || c == 0xfdd0 || c == 0xfdd1 || c == 0xfffc;
-            if (!special)
-                continue;
-            if (i > runStart)
-                m_cursor.insertText(text.mid(runStart, i - runStart), format);
-            QTextCharFormat lineFormat = format;
-            if (c != u'\n')
-                lineFormat.setProperty(prop::LineChar, int(c));
-            m_cursor.insertText(QString(QChar::LineSeparator), lineFormat);
-            runStart = i + 1;
-        }
-        if (runStart < text.size())
-            m_cursor.insertText(runStart == 0 ? text : text.mid(runStart), format);
-    }
-
-    void loadTable(const json::value& element, const ContainerPath& path)
-    {
-        const auto rows = contentOf(element);
-        int columns = 0;
-        for (const json::value& row : rows)
-            columns = std::max(columns, int(contentOf(row).size()));
-
-        if (m_fresh) {
-            QTextBlockFormat filler;
-            filler.setProperty(prop::BlockKind, int(BlockKind::Filler));
-            setContainerPath(filler, path);
-            m_cursor.setBlockFormat(filler);
-        }
-        QTextTableFormat tableFormat;
-        tableFormat.setBorder(1);
-        tableFormat.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        tableFormat.setCellPadding(4);
-        tableFormat.setCellSpacing(0);
-        setContainerPath(tableFormat, path, true);
-        QTextTable* table = m_cursor.insertTable(int(rows.size()), columns, tableFormat);
-
-        for (int r = 0; r < int(rows.size()); ++r) {
-            const auto cells = contentOf(rows[std::size_t(r)]);
-            for (int c = 0; c < columns; ++c) {
-                QTextTableCell cell = table->cellAt(r, c);
-                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-                if (c < int(cells.size())) {
-                    if (auto alignment = attrOptionalText(cells[std::size_t(c)], "alignment"))
-                        cellFormat.setProperty(prop::CellAlignment, QString::fromStdString(*alignment));
-                } else {
-                    cellFormat.setProperty(prop::CellAbsent, true);
-                }
-                cell.setFormat(cellFormat);
-                m_cursor = cell.firstCursorPosition();
-                m_fresh = true;
-                if (c < int(cells.size()))
-                    loadBlocks(contentOf(cells[std::size_t(c)]), {}, false);
-                if (m_fresh)
-                    placeholder({});
-            }
-        }
-        m_cursor = table->lastCursorPosition();
-        m_cursor.movePosition(QTextCursor::NextBlock);
-        // The block after a table is ours to fill; left unused it stays a filler on the
-        // table's path (the document's trailing paragraph is handled by the caller).
-        QTextBlockFormat after;
-        after.setProperty(prop::BlockKind, int(BlockKind::Filler));
-        setContainerPath(after, path);
-        m_cursor.setBlockFormat(after);
-        m_fresh = true;
-    }
-
-    NoteDocument& m_document;
-    Body m_body;
-    QTextCursor m_cursor;
-    bool m_fresh = true;
-};
-
 } // namespace
 
 Result<void> loadBody(NoteDocument& document, const Body& body)
@@ -350,10 +41,17 @@ Result<void> loadBody(NoteDocument& document, const Body& body)
 
     const bool layout = document.isLayoutEnabled();
     document.setLayoutEnabled(false);
-    Loader(document, body).run();
+    BlockWriter writer(document, body, QTextCursor(&document), true);
+    const auto top = contentOf(*body);
+    writer.loadBlocks(top, {}, true);
+    // The editor's document always ends with a paragraph.
+    if (top.empty() || nodeType(top.back()) != "paragraph")
+        writer.startBlock(QTextBlockFormat());
     document.setLayoutEnabled(layout);
     document.prunePictures();
     return {};
 }
+
+Result<void> checkBodyTables(const json::value& element) { return checkTables(element); }
 
 } // namespace nivora

@@ -13,4 +13,7 @@ class NoteDocument;
 // cannot hold is refused with a reason and the document is left empty.
 Result<void> loadBody(NoteDocument& document, const Body& body);
 
+// Tables without rows and rows without cells have no place in the document.
+Result<void> checkBodyTables(const boost::json::value& element);
+
 } // namespace nivora

@@ -136,6 +136,29 @@ std::vector<FrameItem> itemsBetween(const QTextBlock& first, const QTextBlock& l
     return items;
 }
 
+std::vector<FrameItem> regionItems(const QTextBlock& block)
+{
+    std::vector<FrameItem> items;
+    const Region region = regionOf(block);
+    for (auto it = region.begin; !it.atEnd(); ++it) {
+        if (auto* table = qobject_cast<QTextTable*>(it.currentFrame()))
+            items.push_back({QTextBlock(), table});
+        else if (!it.currentFrame())
+            items.push_back({it.currentBlock(), nullptr});
+    }
+    return items;
+}
+
+int itemIndex(const std::vector<FrameItem>& items, const QTextBlock& block)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const FrameItem& item = items[i];
+        if (item.table ? containsBlock(item.table, block) : item.block == block)
+            return int(i);
+    }
+    return -1;
+}
+
 std::vector<FrameItem> selectedItems(const EditorState& state)
 {
     const QTextBlock first = state.document->findBlock(state.from());

@@ -68,6 +68,10 @@ struct FrameItem {
 // The children of the frame from the one holding `first` to the one holding `last`; empty when
 // the two blocks lie in different frames (a selection across a table's edge).
 std::vector<FrameItem> itemsBetween(const QTextBlock& first, const QTextBlock& last);
+// Every child of the region (document, or table cell) that holds the block.
+std::vector<FrameItem> regionItems(const QTextBlock& block);
+// Index of the item that is or holds the block, or -1.
+int itemIndex(const std::vector<FrameItem>& items, const QTextBlock& block);
 // The blocks the selection touches, in one frame; empty when it spans frames.
 std::vector<FrameItem> selectedItems(const EditorState& state);
 // Text blocks the selection touches (also inside tables in the range), in order.

@@ -1,0 +1,52 @@
+#pragma once
+
+// Writes body elements into a note document at a cursor: the loader writes a whole body, the
+// insertion of pasted or dropped content writes a fragment.
+
+#include "host/records.h"
+#include "ui/notes/editor_format.h"
+
+#include <boost/json/value.hpp>
+
+#include <QTextCursor>
+
+#include <span>
+
+namespace nivora {
+
+class NoteDocument;
+
+class BlockWriter {
+public:
+    // `fresh`: the cursor's block is empty and free to take the first block written.
+    // Pictures are shared with `owner`, which holds the elements.
+    BlockWriter(NoteDocument& document, const Body& owner, QTextCursor cursor, bool fresh);
+
+    // Blocks at one container level under `path`. At the top level, lists split by one empty
+    // paragraph continue as one list.
+    void loadBlocks(std::span<const boost::json::value> blocks, const ContainerPath& path, bool topLevel);
+    // Inline elements at the cursor; `code` writes them as code-block text.
+    void loadInline(std::span<const boost::json::value> inlines, bool code);
+    // Takes the fresh block or makes a new one after the cursor's block.
+    void startBlock(const QTextBlockFormat& format);
+
+    QTextCursor& cursor() { return m_cursor; }
+    bool fresh() const { return m_fresh; }
+
+private:
+    void loadItems(std::span<const boost::json::value> items, const ContainerPath& listPath);
+    void loadContainerContent(std::span<const boost::json::value> content, const ContainerPath& path);
+    void placeholder(const ContainerPath& path);
+    void loadBlock(const boost::json::value& element, const ContainerPath& path);
+    void insertImageBlockObject(const boost::json::value& element);
+    QTextCharFormat charFormat(const boost::json::value& element, bool code);
+    void insertText(const QString& text, const QTextCharFormat& format);
+    void loadTable(const boost::json::value& element, const ContainerPath& path);
+
+    NoteDocument& m_document;
+    Body m_body;
+    QTextCursor m_cursor;
+    bool m_fresh = true;
+};
+
+} // namespace nivora
