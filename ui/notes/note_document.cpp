@@ -45,6 +45,15 @@ SharedSrc NoteDocument::picture(const QString& name) const
     return {};
 }
 
+void NoteDocument::sharePicturesFrom(const NoteDocument& other)
+{
+    for (const Entry& entry : other.m_pictures)
+        if (!picture(entry.name))
+            m_pictures.push_back(entry);
+    // Pictures added later must not take a name that came over.
+    m_nextPicture = std::max(m_nextPicture, other.m_nextPicture);
+}
+
 void NoteDocument::prunePictures()
 {
     std::set<QString> used;

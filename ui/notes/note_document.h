@@ -28,6 +28,10 @@ public:
     SharedSrc picture(const QString& name) const;
     // Drops pictures no image block names any more (after a load).
     void prunePictures();
+    // Takes over the other document's pictures under their names, so that image blocks copied
+    // from it (a selection copied out) still find their data. Names this document already
+    // uses are left as they are.
+    void sharePicturesFrom(const NoteDocument& other);
 
     // Pictures wider than this are decoded scaled down to it.
     void setMaxDisplayWidth(int pixels) { m_maxDisplayWidth = pixels; }
