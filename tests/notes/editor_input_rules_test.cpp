@@ -138,6 +138,10 @@ TEST(EditorInputRules, MarkWrappers)
     const std::string strikeOverBold = paragraph(text("~~") + "," + text("b", mark("bold")) + "," + text("~‸"));
     const std::string codeOverBold = paragraph(text("`") + "," + text("b", mark("bold")) + "," + text("‸"));
     const std::string boldOverCode = paragraph(text("**") + "," + text("c", mark("code")) + "," + text("*‸"));
+    const std::string afterLineFeed = paragraph(text("a\\n‸"));
+    const std::string longText(600, 'y');
+    const std::string afterLongText = longText + " ‸";
+    const std::string longWrapped = "**" + longText + "**";
     const RuleCase cases[] = {
         {"bold with asterisks", "‸", "**bold**", "**bold**"},
         {"bold with underscores after a space", "a ‸", "__b c__", "a **b c**"},
@@ -154,6 +158,11 @@ TEST(EditorInputRules, MarkWrappers)
         {"code drops the other marks", codeOverBold.c_str(), "`", "`b`"},
         {"no other mark over code", boldOverCode.c_str(), "*", ""},
         {"nothing in a code block", "```\n‸\n```", "**b**", ""},
+        {"after a line feed in the text", afterLineFeed.c_str(), "*i*",
+            paragraph(text("a\\n") + "," + text("i", mark("italic")))},
+        {"not right after a hard break", "a\\\n‸", "*i*", ""},
+        {"at the end of a long paragraph", afterLongText.c_str(), "~~s~~", longText + " ~~s~~"},
+        {"a wrapped text too long to be one", "‸", longWrapped.c_str(), ""},
     };
     expectCases(cases);
 }

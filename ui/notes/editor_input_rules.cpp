@@ -25,25 +25,43 @@ QRegularExpression pattern(const QString& source)
     return QRegularExpression(source, QRegularExpression::UseUnicodePropertiesOption);
 }
 
-// The block's text from its start to `position` as the rules read it: a hard break and an
-// image are no white space (they stand as U+FFFC), a line feed inside text is one.
-QString textBefore(const QTextBlock& block, int position)
-{
+// How far back the rules look: a wrapper longer than this is taken for ordinary text, and a long
+// paragraph costs no more per keystroke than a short one.
+constexpr int maxMatchLength = 500;
+
+// The block's text before the caret as the rules read it: a hard break and an image are no white
+// space (they stand as U+FFFC), a line feed inside text is one. `start` is the document position
+// of the first character; a text cut at the look-back limit begins with a U+FFFC standing for
+// the rest, so that "^" never matches inside the block.
+struct TextBefore {
     QString text;
+    int start = 0;
+};
+
+TextBefore textBefore(const QTextBlock& block, int position)
+{
+    const int from = std::max(block.position(), position - maxMatchLength);
+    TextBefore before;
+    before.start = from;
+    if (from > block.position()) {
+        before.text += QChar::ObjectReplacementCharacter;
+        before.start = from - 1;
+    }
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.position() >= position)
-            break;
-        const QTextCharFormat format = fragment.charFormat();
-        const QString part = fragment.text().left(position - fragment.position());
-        for (QChar c : part) {
+        const int start = std::max(from, fragment.position());
+        const int end = std::min(position, fragment.position() + fragment.length());
+        if (start >= end)
+            continue;
+        const bool hardBreak = fragment.charFormat().boolProperty(prop::HardBreak);
+        for (QChar c : fragment.text().mid(start - fragment.position(), end - start)) {
             if (c == QChar::LineSeparator)
-                text += format.boolProperty(prop::HardBreak) ? QChar::ObjectReplacementCharacter : QChar(u'\n');
+                before.text += hardBreak ? QChar::ObjectReplacementCharacter : QChar(u'\n');
             else
-                text += c;
+                before.text += c;
         }
     }
-    return text;
+    return before;
 }
 
 bool anyCharacter(const QTextDocument& document, int from, int to,
@@ -171,13 +189,13 @@ const std::vector<BlockRule>& blockRules()
     return rules;
 }
 
-bool applyBlockRule(EditorState& state, const QTextBlock& block, const QString& before)
+bool applyBlockRule(EditorState& state, const QTextBlock& block, const TextBefore& window)
 {
     QTextDocument& document = *state.document;
     const int caret = state.selection.position;
     const int blockEnd = block.position() + block.length() - 1;
     for (const BlockRule& rule : blockRules()) {
-        const QRegularExpressionMatch match = rule.pattern.match(before);
+        const QRegularExpressionMatch match = rule.pattern.match(window.text);
         if (!match.hasMatch() || (rule.wholeBlock && caret != blockEnd))
             continue;
         const Command command = rule.command(match);
@@ -192,7 +210,7 @@ bool applyBlockRule(EditorState& state, const QTextBlock& block, const QString& 
         // The command changed its mind after the dry run: the typed prefix comes back.
         QTextCursor cursor(&document);
         cursor.setPosition(block.position());
-        cursor.insertText(before, prefixFormat);
+        cursor.insertText(window.text, prefixFormat);
         state.placeCaret(caret);
         return false;
     }
@@ -228,16 +246,16 @@ const std::vector<MarkRule>& markRules()
     return rules;
 }
 
-bool applyMarkRule(EditorState& state, const QTextBlock& block, const QString& before)
+bool applyMarkRule(EditorState& state, const TextBefore& window)
 {
     QTextDocument& document = *state.document;
     const int caret = state.selection.position;
     for (const MarkRule& rule : markRules()) {
-        const QRegularExpressionMatch match = rule.pattern.match(before);
+        const QRegularExpressionMatch match = rule.pattern.match(window.text);
         if (!match.hasMatch())
             continue;
         const bool code = rule.mark == "code";
-        const int openStart = block.position() + int(match.capturedStart(1));
+        const int openStart = window.start + int(match.capturedStart(1));
         const int innerLength = int(match.capturedLength(2));
         const int delimiter = int(match.capturedLength(1) - innerLength) / 2;
         const int innerStart = openStart + delimiter;
@@ -314,8 +332,8 @@ bool applyTypedRules(EditorState& state, const QString& typed)
     const QTextBlock block = state.document->findBlock(caret);
     if (!block.isValid() || !isTextBlock(block) || isCodeBlock(block))
         return false;
-    const QString before = textBefore(block, caret);
-    if (applyBlockRule(state, block, before) || applyMarkRule(state, block, before))
+    const TextBefore window = textBefore(block, caret);
+    if (applyBlockRule(state, block, window) || applyMarkRule(state, window))
         return true;
     if (typed.back().isSpace() && caret > block.position())
         return linkTypedAddressBefore(state, caret - 1);
