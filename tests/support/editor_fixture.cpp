@@ -61,11 +61,33 @@ void removeMarker(QTextDocument& document, const QString& marker)
 
 } // namespace
 
+namespace {
+// A paragraph that holds only "¶" stands for an empty paragraph, which Markdown cannot write.
+void emptyPilcrows(json::value& node)
+{
+    if (!node.is_object())
+        return;
+    json::object& object = node.as_object();
+    auto* content = object.if_contains("content");
+    if (!content || !content->is_array())
+        return;
+    if (nodeType(node) == "paragraph" && content->as_array().size() == 1
+        && textOf(content->as_array().front()) == "¶") {
+        object.erase("content");
+        return;
+    }
+    for (json::value& child : content->as_array())
+        emptyPilcrows(child);
+}
+} // namespace
+
 json::value fixtureBody(std::string_view text)
 {
     if (!text.empty() && text.front() == '{')
         return json::parse(text);
-    return markdownToBody(text);
+    json::value body = markdownToBody(text);
+    emptyPilcrows(body);
+    return body;
 }
 
 json::value editorForm(const json::value& body)
@@ -73,14 +95,46 @@ json::value editorForm(const json::value& body)
     return joinedTexts(normalizeBody(withTrailingParagraph(mergeSplitLists(body))));
 }
 
+namespace {
+void stripMarkers(json::value& node)
+{
+    if (!node.is_object())
+        return;
+    json::object& object = node.as_object();
+    auto* content = object.if_contains("content");
+    if (!content || !content->is_array())
+        return;
+    json::array kept;
+    for (json::value& child : content->as_array()) {
+        if (nodeType(child) == "text") {
+            std::string text(textOf(child));
+            for (const char* marker : {"‸", "«", "»"})
+                for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker))
+                    text.erase(at, std::string_view(marker).size());
+            if (text.empty())
+                continue;
+            child.as_object()["text"] = text;
+        }
+        stripMarkers(child);
+        kept.push_back(std::move(child));
+    }
+    if (kept.empty())
+        object.erase("content");
+    else
+        object["content"] = std::move(kept);
+}
+} // namespace
+
 std::string expectedBody(std::string_view text)
 {
-    std::string cleaned(text);
-    for (const char* marker : {"‸", "«", "»"}) {
-        for (std::size_t at = cleaned.find(marker); at != std::string::npos; at = cleaned.find(marker))
-            cleaned.erase(at, std::string_view(marker).size());
-    }
-    return json::serialize(editorForm(fixtureBody(cleaned)));
+    json::value body = fixtureBody(text);
+    stripMarkers(body);
+    return json::serialize(editorForm(body));
+}
+
+std::string expectedBodyWithMarkers(std::string_view text)
+{
+    return json::serialize(editorForm(fixtureBody(text)));
 }
 
 EditorFixture::EditorFixture(std::string_view text, bool locked)
@@ -119,22 +173,34 @@ std::string EditorFixture::body() const
 
 std::string EditorFixture::bodyWithSelection() const
 {
+    // The markers go into the engine's own document for a moment (a copy of a QTextDocument
+    // loses the first block's format) and come out again.
     const EditorSelection selection = engine->selection();
-    const QTextDocument* document = &engine->document();
-    // Mark on a clone so that the engine's document stays as it is.
-    std::unique_ptr<QTextDocument> clone(document->clone());
-    QTextCursor marks(clone.get());
+    QTextDocument& document = engine->document();
+    struct Mark {
+        int position;
+        QString text;
+    };
+    std::vector<Mark> marks;
     if (selection.anchor == selection.position) {
-        marks.setPosition(selection.position);
-        marks.insertText(caretMark);
+        marks.push_back({selection.position, caretMark});
     } else {
-        const bool forward = selection.anchor < selection.position;
-        marks.setPosition(std::max(selection.anchor, selection.position));
-        marks.insertText(forward ? headMark : anchorMark);
-        marks.setPosition(std::min(selection.anchor, selection.position));
-        marks.insertText(forward ? anchorMark : headMark);
+        marks.push_back({selection.anchor, anchorMark});
+        marks.push_back({selection.position, headMark});
     }
-    return json::serialize(serializeDocument(*clone));
+    std::sort(marks.begin(), marks.end(), [](const Mark& a, const Mark& b) { return a.position > b.position; });
+    for (const Mark& mark : marks) {
+        QTextCursor cursor(&document);
+        cursor.setPosition(mark.position);
+        cursor.insertText(mark.text, typingFormat(document, mark.position));
+    }
+    const std::string body = json::serialize(serializeDocument(document));
+    for (const Mark& mark : marks) {
+        (void)mark;
+        for (const QString& marker : {caretMark, anchorMark, headMark})
+            removeMarker(document, marker);
+    }
+    return body;
 }
 
 } // namespace nivora::testing_support

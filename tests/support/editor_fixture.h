@@ -2,7 +2,8 @@
 
 // Editor tests in one line each: a body with the selection marked, an action, the expected body.
 // A body is written as Markdown (converted with markdownToBody) or, when it starts with "{", as
-// JSON. In its text "‸" marks the caret, "«" and "»" the anchor and head of a selection.
+// JSON. In its text "‸" marks the caret, "«" and "»" the anchor and head of a selection; a
+// paragraph of only "¶" is an empty paragraph.
 
 #include "ui/notes/editor_engine.h"
 
@@ -21,6 +22,8 @@ boost::json::value fixtureBody(std::string_view text);
 boost::json::value editorForm(const boost::json::value& body);
 // The body text of a fixture in the editor's form, markers removed; compact JSON.
 std::string expectedBody(std::string_view text);
+// The same with the markers kept, to compare with EditorFixture::bodyWithSelection.
+std::string expectedBodyWithMarkers(std::string_view text);
 
 struct EditorFixture {
     explicit EditorFixture(std::string_view text, bool locked = false);

@@ -92,7 +92,11 @@ Command toggleMark(std::string_view markType)
             state.storedFormat = format;
             return true;
         }
-        const std::vector<Piece> pieces = markablePieces(document, state.from(), state.to());
+        std::vector<Piece> pieces = markablePieces(document, state.from(), state.to());
+        // Text with `code` takes no other mark.
+        std::erase_if(pieces, [rank](const Piece& piece) {
+            return rank != codeRank && hasRank(piece.format, codeRank) && !hasRank(piece.format, rank);
+        });
         if (pieces.empty())
             return false;
         if (!dispatch)
