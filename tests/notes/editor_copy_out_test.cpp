@@ -55,6 +55,8 @@ TEST(EditorCopyOut, SelectionTakesItsBlocksWithTheirTypesAndContainers)
         {"> a«b\n\nc»d", "> b\n\nc", 2},
         {"a«b\n\n# c»d", "b\n\n# c", 2},
         {"| a | b |\n|---|---|\n| c«d» | e |", "d", 1},
+        // Across cells: the selected cells whole.
+        {"| a«b | c»d |\n|---|---|\n| e | f |", "| ab | cd |\n|---|---|", 1},
         // Leaving a table takes the whole table; no empty paragraph around it.
         {"x«y\n\n| a | b |\n|---|---|\n| c | d»|", "y\n\n| a | b |\n|---|---|\n| c | d |", 2},
         {"| «a | b |\n|---|---|\n| c | d |\n\nz»w", "| a | b |\n|---|---|\n| c | d |\n\nz", 2},

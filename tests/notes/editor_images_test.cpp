@@ -240,6 +240,20 @@ TEST(EditorImages, InsertAtTheSelectionInOneChange)
     }
 }
 
+TEST(EditorImages, InsertInATableCellStaysInTheCell)
+{
+    EditorFixture f("| a‸b | c |\n|---|---|");
+    settle();
+    ASSERT_TRUE(f.engine->run(insertImageBlocks({image()})));
+    auto cell = [](json::array content) {
+        return json::object{{"type", "tableCell"}, {"attrs", {{"alignment", nullptr}}}, {"content", std::move(content)}};
+    };
+    const json::object table{{"type", "table"},
+        {"content", json::array{json::object{{"type", "tableRow"},
+            {"content", json::array{cell({paragraph("a"), image(), paragraph("b")}), cell({paragraph("c")})}}}}}};
+    EXPECT_EQ(f.body(), doc({table, paragraph("")}));
+}
+
 TEST(EditorImages, InsertInACodeBlockPutsTheImagesBesideItsText)
 {
     auto code = [](std::string_view text) {
@@ -259,6 +273,8 @@ TEST(EditorImages, InsertInACodeBlockPutsTheImagesBesideItsText)
         {"end", {code("abcd‸")}, {code("abcd"), image(), paragraph("")}},
         {"empty", {code("‸")}, {code(""), image(), paragraph("")}},
         {"selection", {code("a«bc»d")}, {code("a"), image(), code("d"), paragraph("")}},
+        {"selection into a paragraph", {code("ab«cd"), paragraph("ef»gh")},
+            {code("ab"), image(), code("gh"), paragraph("")}},
     };
     for (const Case& c : cases) {
         EditorFixture f(doc(c.body));

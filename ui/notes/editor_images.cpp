@@ -117,16 +117,12 @@ Command attributeCommand(int blockPosition, Step step, Change change)
 // first, as the insertion would.
 void leaveCodeBlock(EditorState& state)
 {
+    if (!isCodeBlock(state.document->findBlock(state.from())))
+        return;
     QTextCursor cursor = state.cursor();
-    if (!isCodeBlock(cursor.block()))
-        return;
     if (cursor.hasSelection())
-        cursor.removeSelectedText();
+        cursor.removeSelectedText(); // the joined block keeps the code block's format
     const QTextBlock block = cursor.block();
-    if (!isCodeBlock(block)) {
-        state.placeCaret(cursor.position());
-        return;
-    }
     const int offset = cursor.position() - block.position();
     const int length = block.length() - 1;
     if (offset == length) {
