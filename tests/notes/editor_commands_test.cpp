@@ -245,7 +245,10 @@ TEST(EditorCommands, TypedListShortcutsJoinTheListBefore)
     // "3. " after a two-item list starting at 1 continues it; "5. " starts a new list.
     check({
         {"1. a\n2. b\n\n‸c", wrapInOrderedList(3), "1. a\n2. b\n3. ‸c"},
-        {"1. a\n2. b\n\n‸c", wrapInOrderedList(5), "1. a\n2. b\n\n5. ‸c"},
+        {"1. a\n2. b\n\n‸c", wrapInOrderedList(5), R"({"type":"doc","content":[{"type":"orderedList","content":[
+            {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]},
+            {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]},
+            {"type":"orderedList","attrs":{"start":5},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"‸c"}]}]}]}]})"},
         {"- a\n\n‸c", wrapInBulletList(), "- a\n- ‸c"},
         {"> a\n\n‸c", wrapInBlockquote(), "> a\n>\n> ‸c"},
     });

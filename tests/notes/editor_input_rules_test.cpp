@@ -120,7 +120,7 @@ TEST(EditorInputRules, BlockPrefixes)
 
 // Disabled while wrapping a block that follows a list crashes in the list commands (the unit
 // widening reads the common container path past its end); enable with that fix.
-TEST(EditorInputRules, DISABLED_OrderedListAfterAnOrderedList)
+TEST(EditorInputRules, OrderedListAfterAnOrderedList)
 {
     const std::string twoLists = R"({"type":"doc","content":[)"
                                  R"({"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"x"}]}]}]},)"

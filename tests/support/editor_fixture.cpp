@@ -9,6 +9,7 @@
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
+#include <QCoreApplication>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -163,6 +164,8 @@ EditorFixture::EditorFixture(std::string_view text, bool locked)
     // The markers' removal is part of the fixture, not a change.
     engine->open(makeBody(serializeDocument(document)), locked);
     engine->setSelection(anchor, head);
+    // Let the loading flag clear, as the event loop would before the user acts.
+    QCoreApplication::processEvents();
     reports = 0;
 }
 

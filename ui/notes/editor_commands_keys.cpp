@@ -1,6 +1,7 @@
 // Enter, Shift+Enter, Tab, Backspace and the arrow rules at code-block edges.
 
 #include "ui/notes/editor_commands.h"
+#include "ui/notes/editor_input_rules.h"
 #include "ui/notes/note_document.h"
 
 #include <QTextDocument>
@@ -102,6 +103,9 @@ Command enter()
     return [](EditorState& state, Dispatch* dispatch) {
         if (!dispatch)
             return true;
+        // A line break after a typed address links it, as a space does.
+        if (state.empty())
+            linkTypedAddressBefore(state, state.from());
         QTextCursor cursor = caretAfterDeleting(state);
         QTextBlock block = cursor.block();
         if (kindOf(block) == BlockKind::Filler)
@@ -155,6 +159,8 @@ Command hardBreakOrExitCode()
             state.placeCaret(paragraph.position());
             return true;
         }
+        if (state.empty())
+            linkTypedAddressBefore(state, state.from());
         QTextCursor cursor = caretAfterDeleting(state);
         QTextCharFormat format = state.storedFormat ? *state.storedFormat
                                                     : typingFormat(*state.document, cursor.position());

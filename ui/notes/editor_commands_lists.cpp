@@ -57,7 +57,7 @@ quint64 unitKey(const FrameItem& item, qsizetype depth, int index)
 
 bool sharesPrefix(const ContainerPath& path, const ContainerPath& prefix, qsizetype depth)
 {
-    if (path.items.size() < depth)
+    if (path.items.size() < depth || prefix.items.size() < depth)
         return false;
     for (qsizetype i = 0; i < depth; ++i)
         if (path.items[i].id != prefix.items[i].id)
@@ -70,14 +70,14 @@ void extendToUnits(Range& range, qsizetype depth)
 {
     while (range.first > 0) {
         const FrameItem& previous = range.all[std::size_t(range.first - 1)];
-        if (!sharesPrefix(previous.path(), range.common, depth + 1)
+        if (!sharesPrefix(previous.path(), range.common, depth)
             || unitKey(previous, depth, range.first - 1) != unitKey(range.all[std::size_t(range.first)], depth, range.first))
             break;
         --range.first;
     }
     while (range.last + 1 < int(range.all.size())) {
         const FrameItem& next = range.all[std::size_t(range.last + 1)];
-        if (!sharesPrefix(next.path(), range.common, depth + 1)
+        if (!sharesPrefix(next.path(), range.common, depth)
             || unitKey(next, depth, range.last + 1) != unitKey(range.all[std::size_t(range.last)], depth, range.last))
             break;
         ++range.last;

@@ -1,5 +1,6 @@
 #include "ui/notes/editor_engine.h"
 
+#include "ui/notes/editor_input_rules.h"
 #include "ui/notes/editor_loader.h"
 #include "ui/notes/editor_serializer.h"
 #include "ui/notes/note_totals.h"
@@ -17,6 +18,7 @@ EditorEngine::EditorEngine(Clock clock)
 {
     m_state.document = m_document.get();
     m_timerContext = std::make_unique<QObject>();
+    m_typedRule = applyTypedRules;
 }
 
 EditorEngine::~EditorEngine() = default;

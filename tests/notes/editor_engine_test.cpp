@@ -1,0 +1,175 @@
+#include "tests/support/gui_environment.h"
+
+#include "tests/support/editor_fixture.h"
+#include "ui/notes/editor_commands.h"
+#include "ui/notes/editor_engine.h"
+#include "ui/notes/editor_serializer.h"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace nivora {
+namespace {
+
+namespace json = boost::json;
+using testing_support::EditorFixture;
+using testing_support::expectedBody;
+using testing_support::fixtureBody;
+
+Body bodyOf(std::string_view text) { return makeBody(fixtureBody(text)); }
+
+struct Recorder {
+    explicit Recorder(EditorEngine& engine)
+    {
+        engine.onChange = [this](const Body& body) { reports.push_back(json::serialize(*body)); };
+        engine.onCursorMetricsChange = [this](const CursorMetrics& metrics) { figures.push_back(metrics); };
+    }
+    std::vector<std::string> reports;
+    std::vector<CursorMetrics> figures;
+};
+
+TEST(EditorEngine, LoadingIsNotReportedAndTheFlagClearsOnTheNextTurn)
+{
+    EditorEngine engine;
+    Recorder recorder(engine);
+    const Body stored = bodyOf(R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","content":[{"type":"paragraph"}]}]}]}]})");
+    ASSERT_TRUE(engine.open(stored, false));
+    EXPECT_TRUE(engine.isLoading());
+    EXPECT_TRUE(recorder.reports.empty());
+    EXPECT_EQ(recorder.figures.size(), 1u);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(engine.isLoading());
+    // The trailing paragraph reaches the owner with the first change.
+    engine.setSelection(engine.document().characterCount() - 1, engine.document().characterCount() - 1);
+    engine.typeText("x");
+    ASSERT_EQ(recorder.reports.size(), 1u);
+    EXPECT_EQ(recorder.reports[0], expectedBody(R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","content":[{"type":"paragraph"}]}]}]},{"type":"paragraph","content":[{"type":"text","text":"x"}]}]})"));
+}
+
+TEST(EditorEngine, EveryChangeReportsTheWholeBodyAtOnce)
+{
+    EditorFixture f("a‸");
+    QCoreApplication::processEvents();
+    Recorder recorder(*f.engine);
+    f.engine->typeText("b");
+    f.engine->typeText("c");
+    ASSERT_EQ(recorder.reports.size(), 2u);
+    EXPECT_EQ(recorder.reports[1], expectedBody("abc"));
+    // A command that changes nothing reports nothing.
+    f.engine->setSelection(0, 3);
+    ASSERT_TRUE(f.engine->run(toggleMark("bold")));
+    ASSERT_TRUE(f.engine->run(toggleMark("bold")));
+    EXPECT_EQ(recorder.reports.size(), 4u);
+    EXPECT_EQ(recorder.reports.back(), expectedBody("abc"));
+}
+
+TEST(EditorEngine, HistoryKeepsAHundredStepsAndGroupsQuickChanges)
+{
+    EditorFixture f("‸");
+    QCoreApplication::processEvents();
+    for (int i = 0; i < 101; ++i) {
+        f.now += 600;
+        f.engine->typeText("x");
+    }
+    int undos = 0;
+    while (f.engine->undo())
+        ++undos;
+    EXPECT_EQ(undos, 100);
+    EXPECT_EQ(f.body(), expectedBody("x"));
+
+    EditorFixture quick("‸");
+    QCoreApplication::processEvents();
+    for (const char* letter : {"a", "b", "c"}) {
+        quick.now += 100;
+        quick.engine->typeText(letter);
+    }
+    quick.now += 600;
+    quick.engine->typeText("d");
+    ASSERT_TRUE(quick.engine->undo());
+    EXPECT_EQ(quick.body(), expectedBody("abc"));
+    EXPECT_EQ(quick.engine->selection(), (EditorSelection{3, 3}));
+    ASSERT_TRUE(quick.engine->undo());
+    EXPECT_EQ(quick.body(), expectedBody("¶"));
+    EXPECT_EQ(quick.engine->selection(), (EditorSelection{0, 0}));
+    EXPECT_FALSE(quick.engine->undo());
+    ASSERT_TRUE(quick.engine->redo());
+    EXPECT_EQ(quick.body(), expectedBody("abc"));
+    EXPECT_EQ(quick.engine->selection(), (EditorSelection{3, 3}));
+}
+
+TEST(EditorEngine, AReloadIsAnUndoableStepAndUndoReportsTheRestoredBody)
+{
+    EditorFixture f("a‸");
+    QCoreApplication::processEvents();
+    f.engine->typeText("b");
+    Recorder recorder(*f.engine);
+    ASSERT_TRUE(f.engine->reload(bodyOf("refreshed"), false));
+    EXPECT_TRUE(recorder.reports.empty());
+    EXPECT_EQ(f.body(), expectedBody("refreshed"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(f.engine->undo());
+    EXPECT_EQ(f.body(), expectedBody("ab"));
+    ASSERT_EQ(recorder.reports.size(), 1u);
+    EXPECT_EQ(recorder.reports[0], expectedBody("ab"));
+    // Redo after an undo and a further edit: the edit cleared the redo step.
+    f.now += 1000;
+    f.engine->typeText("c");
+    EXPECT_FALSE(f.engine->redo());
+}
+
+TEST(EditorEngine, LockedAndUnloadableNotesNeverChange)
+{
+    EditorEngine engine;
+    Recorder recorder(engine);
+    ASSERT_TRUE(engine.open(bodyOf("text"), true));
+    EXPECT_FALSE(engine.isEditable());
+    engine.typeText("x");
+    EXPECT_FALSE(engine.run(enter()));
+    ASSERT_TRUE(engine.reload(bodyOf("text"), false));
+    EXPECT_TRUE(engine.isEditable());
+
+    EditorEngine broken;
+    Recorder brokenRecorder(broken);
+    const Body stored = bodyOf(R"({"type":"doc","content":[{"type":"video"}]})");
+    EXPECT_FALSE(broken.open(stored, false));
+    EXPECT_FALSE(broken.isEditable());
+    EXPECT_FALSE(broken.unloadableReason().isEmpty());
+    broken.typeText("x");
+    EXPECT_FALSE(broken.run(enter()));
+    EXPECT_EQ(broken.currentBody(), stored);
+    EXPECT_TRUE(brokenRecorder.reports.empty());
+}
+
+TEST(EditorEngine, CursorFigures)
+{
+    struct Case {
+        const char* body;
+        CursorMetrics figures;
+    };
+    const Case cases[] = {
+        {"‸", {0, 1, 0}},
+        {"ab‸", {2, 1, 0}},
+        // A paragraph of plain, bold and plain text with a hard break: the end is on line 2.
+        {"a**b**c\\\nd‸", {4, 2, 0}},
+        {"a\n\nb‸", {2, 2, 0}},
+        {"«a\n\nb»", {0, 1, 2}},
+        {"- a\n- b‸", {2, 2, 0}},
+        {"😀‸", {1, 1, 0}},
+        {"a\n\n---\n\n‸", {1, 4, 0}},
+        {"| a | b |\n| --- | --- |\n| c | d‸ |", {4, 4, 0}},
+    };
+    for (const Case& c : cases) {
+        EditorFixture f(c.body);
+        const CursorMetrics metrics = f.engine->cursorMetrics();
+        EXPECT_EQ(metrics.positionCharacters, c.figures.positionCharacters) << c.body;
+        EXPECT_EQ(metrics.positionLine, c.figures.positionLine) << c.body;
+        EXPECT_EQ(metrics.selectionCharacters, c.figures.selectionCharacters) << c.body;
+    }
+}
+
+} // namespace
+} // namespace nivora
