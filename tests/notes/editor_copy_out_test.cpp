@@ -158,6 +158,10 @@ TEST(NoteCountsAsEmpty, OnlyOneTextBlockWithoutContent)
         {"---", false},
         {"> a", false},
         {R"({"type":"doc","content":[{"type":"paragraph"},{"type":"paragraph"}]})", false},
+        // An empty heading or code block with the editor's trailing paragraph after it.
+        {R"({"type":"doc","content":[{"type":"heading","attrs":{"level":2}}]})", true},
+        {R"({"type":"doc","content":[{"type":"codeBlock"}]})", true},
+        {R"({"type":"doc","content":[{"type":"heading"},{"type":"paragraph","content":[{"type":"text","text":"a"}]}]})", false},
         {R"({"type":"doc","content":[{"type":"blockquote","content":[{"type":"paragraph"}]}]})", false},
         {"| a |\n|---|\n| b |", false},
         {R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell"}]}]}]})", false},
@@ -170,8 +174,7 @@ TEST(NoteCountsAsEmpty, OnlyOneTextBlockWithoutContent)
     EXPECT_FALSE(noteCountsAsEmpty(image.engine->document()));
 }
 
-// The editor keeps a paragraph after every other block, so a lone heading or code block exists
-// only in a document built directly.
+// A lone heading or code block without the trailing paragraph, as a document built directly.
 TEST(NoteCountsAsEmpty, LoneEmptyHeadingOrCodeBlock)
 {
     for (BlockKind kind : {BlockKind::Heading, BlockKind::CodeBlock, BlockKind::Paragraph}) {

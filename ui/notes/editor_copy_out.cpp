@@ -84,22 +84,27 @@ CopiedContent copyOutSelection(const EditorState& state)
 
 bool noteCountsAsEmpty(const QTextDocument& document)
 {
-    int blocks = 0;
-    bool emptyTextBlock = false;
+    // One empty text block; an empty heading or code block is followed by the trailing
+    // paragraph the editor always keeps, which does not count.
+    std::vector<QTextBlock> blocks;
     for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
         if (it.currentFrame())
             return false; // a table
         const QTextBlock block = it.currentBlock();
-        const BlockKind kind = kindOf(block);
-        const bool empty = block.length() <= 1;
-        if (kind == BlockKind::Filler && empty)
+        if (kindOf(block) == BlockKind::Filler && block.length() <= 1)
             continue;
-        if (++blocks > 1)
+        blocks.push_back(block);
+        if (blocks.size() > 2)
             return false;
-        emptyTextBlock = empty && pathOf(block).items.isEmpty()
-            && (kind == BlockKind::Paragraph || kind == BlockKind::Heading || kind == BlockKind::CodeBlock);
     }
-    return blocks == 1 && emptyTextBlock;
+    auto emptyOf = [](const QTextBlock& block, std::initializer_list<BlockKind> kinds) {
+        return block.length() <= 1 && pathOf(block).items.isEmpty()
+            && std::find(kinds.begin(), kinds.end(), kindOf(block)) != kinds.end();
+    };
+    if (blocks.size() == 1)
+        return emptyOf(blocks[0], {BlockKind::Paragraph, BlockKind::Heading, BlockKind::CodeBlock});
+    return blocks.size() == 2 && emptyOf(blocks[0], {BlockKind::Heading, BlockKind::CodeBlock})
+        && emptyOf(blocks[1], {BlockKind::Paragraph});
 }
 
 } // namespace nivora
