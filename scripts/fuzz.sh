@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Long fuzzing runs with libFuzzer (clang 14), apart from the test suite, which only replays
-# the seed corpora. Usage: scripts/fuzz.sh [TARGET] [SECONDS]   (TARGET: body_html, markdown, pasted_html)
+# the seed corpora. Usage: scripts/fuzz.sh [TARGET] [SECONDS]   (TARGET: body_html, markdown, pasted_html, editor_commands)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$here/scripts/setup.sh"
@@ -12,7 +12,7 @@ cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DNIVORA_FUZZ=ON -DNIVORA_BUILD_TESTS=OFF -DNIVORA_BUILD_BENCH=OFF
-targets="${1:-body_html markdown pasted_html}"
+targets="${1:-body_html markdown pasted_html editor_commands}"
 seconds="${2:-60}"
 for t in $targets; do
   cmake --build "$here/build-fuzz" --target "${t}_fuzz"
