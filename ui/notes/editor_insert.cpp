@@ -1,5 +1,6 @@
 #include "ui/notes/editor_insert.h"
 
+#include "ui/notes/body_html_read.h"
 #include "ui/notes/body_schema.h"
 #include "ui/notes/editor_block_writer.h"
 #include "ui/notes/note_document.h"
@@ -128,6 +129,14 @@ bool insertContent(EditorState& state, std::span<const json::value> blocks, cons
     }
     state.placeCaret(cursor.position());
     return document.revision() != revisionBefore || document.characterCount() != charactersBefore;
+}
+
+bool insertHtml(EditorState& state, std::string_view html)
+{
+    BodyHtmlOptions options;
+    options.keepWhitespace = true;
+    const Body owner = makeBody(parseBodyHtml(html, options));
+    return insertContent(state, contentOf(*owner), owner);
 }
 
 bool pastePlainText(EditorState& state, const QString& text)

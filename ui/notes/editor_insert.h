@@ -9,6 +9,7 @@
 #include <boost/json/value.hpp>
 
 #include <span>
+#include <string_view>
 
 namespace nivora {
 
@@ -17,6 +18,9 @@ namespace nivora {
 // code block everything goes in as plain text. Pictures are shared with `owner`. Returns
 // whether the document changed.
 bool insertContent(EditorState& state, std::span<const boost::json::value> blocks, const Body& owner);
+
+// HTML content for the insertion: read by the body's read rules keeping every character.
+bool insertHtml(EditorState& state, std::string_view html);
 
 // The ordinary plain-text paste: one paragraph per line, a run of line breaks counting as one.
 bool pastePlainText(EditorState& state, const QString& text);
