@@ -2,6 +2,7 @@
 // global search keystrokes, a committed rename, a drop of a 1,000-node subtree. Every figure is
 // printed next to a baseline measured in this run: a plain case-insensitive scan of the same
 // texts (QString::contains with Qt::CaseInsensitive over the extracted search texts).
+// A keystroke is the search plus the snippets of the rows a results panel shows at once.
 
 #include "ui/model/node_factory.h"
 #include "ui/model/tree_history.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int kTopLevel = 10;
 constexpr int kPerTopLevel = 1000; // each top-level subtree: 1 + 999 nodes
 constexpr std::size_t kBodyBytes = 1000;
+constexpr std::size_t kRowsInView = 40;
+volatile std::size_t snippetSink = 0; // keeps the snippets from being optimised away
 
 double millis(const std::function<void()>& run, int repeats)
 {
@@ -129,9 +132,16 @@ int main()
     const double cold = millis([&] { globalSearch(project, "o", "en", &cache); }, 1);
     const double coldScan = millis([&] { scan("o"); }, 3);
     std::printf("%-34s %10.2f %10.2f %8.2f\n", "first search (fills the cache)", cold, coldScan, cold / coldScan);
+    const auto keystroke = [&](const char* query) {
+        const std::vector<SearchHit> hits = globalSearch(project, query, "en", &cache);
+        std::size_t snippetBytes = 0;
+        for (std::size_t i = 0; i < std::min(hits.size(), kRowsInView); ++i) snippetBytes += hitSnippet(hits[i], &cache).size();
+        snippetSink = snippetBytes;
+        return hits.size();
+    };
     for (const char* query : {"o", "ide", "qqzx"}) {
         std::size_t hits = 0;
-        const double warm = millis([&] { hits = globalSearch(project, query, "en", &cache).size(); }, 7);
+        const double warm = millis([&] { hits = keystroke(query); }, 7);
         const double base = millis([&] { scan(QString(query)); }, 7);
         const std::string label = std::string("keystroke \"") + query + "\" (" + std::to_string(hits) + " hits)";
         std::printf("%-34s %10.2f %10.2f %8.2f\n", label.c_str(), warm, base, warm / base);
@@ -142,8 +152,9 @@ int main()
 
     std::printf("\n%-34s %10s %10s %8s\n", "tree edits", "ms", "scan ms", "ratio");
     const double scanBase = millis([&] { scan("qqzx"); }, 5);
-    // A snapshot is one copy of the node records (bodies shared), the floor of any commit.
-    const double copy = millis([&] { std::vector<OutlineNode> nodes = project.nodes; }, 20);
+    // What a snapshot would cost if it copied the node records (bodies shared); snapshots share
+    // the records instead, so this is for comparison only.
+    const double copy = millis([&] { std::vector<OutlineNode> nodes(project.nodes.begin(), project.nodes.end()); }, 20);
     std::printf("%-34s %10.3f %10.2f %8.3f\n", "copy of the 10,000 node records", copy, scanBase, copy / scanBase);
     Workspace w = workspaceWith(project);
     TreeHistories histories;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/shared_record_list.h"
+
 #include <boost/json/value.hpp>
 
 #include <cstdint>
@@ -36,10 +38,14 @@ struct OutlineNode {
     const boost::json::value& bodyValue() const;
 };
 
+// Copies of a project share their node records until one of them changes a node, so a
+// history snapshot costs pointer copies, not a copy of every node's strings.
+using NodeList = SharedRecordList<OutlineNode>;
+
 struct Project {
     std::string id;
     std::string name;
-    std::vector<OutlineNode> nodes;
+    NodeList nodes;
     std::string selectedId;
     bool dirty = false;
     std::string updatedAt;

@@ -6,6 +6,8 @@
 #include <boost/json/parse.hpp>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace nivora {
 namespace {
 
@@ -156,12 +158,28 @@ TEST_F(HistoryFixture, EachProjectHasItsOwnHistory)
     EXPECT_EQ(describe(w.projects[1]), "Y,X*");
 }
 
-TEST(Snapshots, ShareBodiesButNotNodeRecords)
+TEST_F(HistoryFixture, ACommitSharesTheRecordsItDidNotChangeWithItsSnapshot)
+{
+    ASSERT_TRUE(commit([](const Project& p) { return renameNode(p, "C", "Sea"); }));
+    const Snapshot& snapshot = histories.at(project().id).undo.back();
+    const NodeList& live = project().nodes;
+    ASSERT_EQ(snapshot.nodes.size(), live.size());
+    for (std::size_t i = 0; i < live.size(); ++i)
+        EXPECT_EQ(snapshot.nodes.sharesRecord(i, live, i), live[i].id != "C") << live[i].id;
+    EXPECT_EQ(snapshot.nodes[*indexOfNode(snapshot.nodes, "C")].title, "C");
+
+    // A note edit on the live project copies that record; the snapshot keeps what it had.
+    typeInto(w, "A", "typed");
+    EXPECT_EQ(bodyTextOf(project(), "A"), "typed");
+    EXPECT_EQ(snapshot.nodes[0].body->at("content").at(0).at("content").at(0).at("text"), "text of A");
+}
+
+TEST(Snapshots, ShareBodiesAndKeepTheirRecordsWhenTheLiveProjectChanges)
 {
     Project live = outline("A,B");
     live.nodes[0].body = bodyWithText("big");
     const Snapshot snapshot = takeSnapshot(live);
-    EXPECT_EQ(snapshot.nodes[0].body.get(), live.nodes[0].body.get()); // shared, not copied
+    EXPECT_EQ(snapshot.nodes[0].body.get(), std::as_const(live).nodes[0].body.get()); // shared, not copied
     live.nodes[0].title = "changed";
     live.nodes[0].tags.push_back("t");
     live.nodes[0].body = bodyWithText("replaced");

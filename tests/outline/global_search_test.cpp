@@ -1,6 +1,7 @@
 #include "tests/outline/outline_fixture.h"
 #include "ui/outline/body_text.h"
 #include "ui/outline/global_search.h"
+#include "ui/outline/joined_match.h"
 #include "ui/outline/locale_lower.h"
 #include "ui/outline/search_text_cache.h"
 #include "ui/outline/tree_filter.h"
@@ -27,7 +28,7 @@ Body paragraphs(std::vector<std::string> texts)
 std::vector<std::string> hitIds(const std::vector<SearchHit>& hits)
 {
     std::vector<std::string> ids;
-    for (const SearchHit& h : hits) ids.push_back(h.nodeId);
+    for (const SearchHit& h : hits) ids.push_back(h.node->id);
     return ids;
 }
 
@@ -113,7 +114,9 @@ TEST(GlobalSearch, Snippets)
         p.nodes[0].tags = row.tags;
         const auto hits = globalSearch(p, row.query, "en");
         ASSERT_EQ(hits.size(), 1u);
-        EXPECT_EQ(hits[0].snippet, row.snippet);
+        EXPECT_EQ(hitSnippet(hits[0]), row.snippet);
+        SearchTextCache cache("en");
+        EXPECT_EQ(hitSnippet(hits[0], &cache), row.snippet);
     }
 }
 
@@ -126,6 +129,30 @@ TEST(GlobalSearch, SnippetCountsUtf16CodeUnits)
     // A cut through a pair does not leave half a character behind.
     EXPECT_EQ(searchSnippet(QString::fromStdString("x" + emoji), 0, "t"), "x" + emoji.substr(0, 59 * 4) + "…");
     EXPECT_EQ(searchSnippet(QString("日本語の文"), 3, "t"), "日本語の文");
+}
+
+TEST(GlobalSearch, HitsKeepTheNodeAsItWasSearched)
+{
+    Project p = outline("A,B");
+    p.nodes[1].body = paragraphs({"find me here"});
+    const auto hits = globalSearch(p, "me", "en");
+    ASSERT_EQ(hits.size(), 1u);
+    p.nodes[1].title = "renamed";
+    p.nodes[1].body = paragraphs({"other text"});
+    EXPECT_EQ(hits[0].node->id, "B");
+    EXPECT_EQ(hits[0].node->title, "B");
+    EXPECT_EQ(hitSnippet(hits[0]), "find me here");
+}
+
+TEST(JoinedMatch, APartKnownToLackTheQueryIsSearchedOnlyAtItsJoins)
+{
+    const QString body = QString(300, u'x') + "needle" + QString(300, u'x');
+    const std::vector<QStringView> parts{u"alpha", body, u"tag"};
+    EXPECT_TRUE(occursInJoined(parts, u"needle"));
+    EXPECT_FALSE(occursInJoined(parts, u"needle", 1));
+    EXPECT_TRUE(occursInJoined(parts, u"alpha xx", 1));
+    EXPECT_TRUE(occursInJoined(parts, u"xx tag", 1));
+    EXPECT_FALSE(occursInJoined(parts, u"alpha tag", 1));
 }
 
 TEST(GlobalSearch, CacheFollowsBodyAndTitleChanges)

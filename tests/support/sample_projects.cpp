@@ -82,7 +82,7 @@ Project projectWithNodes(std::size_t count, std::size_t bodyBytes, const std::st
 
 std::string storedContent(const Project& project)
 {
-    std::vector<OutlineNode> nodes = project.nodes;
+    std::vector<OutlineNode> nodes(project.nodes.begin(), project.nodes.end());
     std::stable_sort(nodes.begin(), nodes.end(), [](const OutlineNode& a, const OutlineNode& b) {
         if (a.parentId.has_value() != b.parentId.has_value()) return !a.parentId.has_value();
         if (a.parentId && *a.parentId != *b.parentId) return *a.parentId < *b.parentId;

@@ -14,8 +14,7 @@ void sortSiblings(std::vector<const OutlineNode*>& siblings)
 
 } // namespace
 
-ExportTree::ExportTree(const std::vector<OutlineNode>& nodes)
-    : m_nodes(nodes), m_visited(nodes.size(), false)
+ExportTree::ExportTree(const NodeList& nodes)
 {
     for (const OutlineNode& node : nodes) {
         if (node.parentId)
@@ -39,11 +38,7 @@ const std::vector<const OutlineNode*>& ExportTree::childrenOf(const OutlineNode*
 
 bool ExportTree::markVisited(const OutlineNode* node)
 {
-    auto index = static_cast<std::size_t>(node - m_nodes.data());
-    if (m_visited[index])
-        return false;
-    m_visited[index] = true;
-    return true;
+    return m_visited.insert(node).second;
 }
 
 } // namespace nivora

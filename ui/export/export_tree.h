@@ -4,6 +4,7 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace nivora {
@@ -12,7 +13,7 @@ namespace nivora {
 // that walking a 10,000-node project stays linear.
 class ExportTree {
 public:
-    explicit ExportTree(const std::vector<OutlineNode>& nodes);
+    explicit ExportTree(const NodeList& nodes);
 
     const std::vector<const OutlineNode*>& topLevel() const { return childrenOf(nullptr); }
     const std::vector<const OutlineNode*>& childrenOf(const OutlineNode* parent) const;
@@ -21,10 +22,9 @@ public:
     bool markVisited(const OutlineNode* node);
 
 private:
-    const std::vector<OutlineNode>& m_nodes;
     std::vector<const OutlineNode*> m_topLevel;
     std::unordered_map<std::string_view, std::vector<const OutlineNode*>> m_children;
-    std::vector<bool> m_visited;
+    std::unordered_set<const OutlineNode*> m_visited;
 };
 
 } // namespace nivora

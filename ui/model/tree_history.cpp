@@ -47,9 +47,18 @@ Snapshot takeSnapshot(const Project& project)
 
 Project restoreSnapshot(const Project& current, Snapshot snapshot)
 {
-    std::unordered_map<std::string_view, const OutlineNode*> live;
-    live.reserve(current.nodes.size());
-    for (const OutlineNode& node : current.nodes) live.emplace(node.id, &node);
+    const NodeList& live = current.nodes;
+    // Ids of the live nodes, built only when a node is not at the same place in both lists.
+    std::unordered_map<std::string_view, std::size_t> liveIndex;
+    const auto liveNodeFor = [&](std::size_t i, const OutlineNode& node) -> const OutlineNode* {
+        if (i < live.size() && live[i].id == node.id) return &live[i];
+        if (liveIndex.empty()) {
+            liveIndex.reserve(live.size());
+            for (std::size_t j = 0; j < live.size(); ++j) liveIndex.emplace(live[j].id, j);
+        }
+        const auto it = liveIndex.find(node.id);
+        return it == liveIndex.end() ? nullptr : &live[it->second];
+    };
 
     Project out;
     out.id = current.id;
@@ -60,20 +69,27 @@ Project restoreSnapshot(const Project& current, Snapshot snapshot)
     out.passwordProtected = current.passwordProtected;
     out.nodes = std::move(snapshot.nodes);
     bool selectedFound = false;
-    for (OutlineNode& node : out.nodes) {
-        if (const auto it = live.find(node.id); it != live.end()) {
-            // Note-side fields are never rolled back by the tree history.
-            node.body = it->second->body;
-            node.tags = it->second->tags;
-            node.theme = it->second->theme;
-            node.updatedAt = it->second->updatedAt;
-        }
+    for (std::size_t i = 0; i < out.nodes.size(); ++i) {
+        const OutlineNode& node = std::as_const(out.nodes)[i];
         selectedFound = selectedFound || node.id == snapshot.selectedId;
+        // A record the edit left untouched is still the live one: nothing to take over.
+        if (i < live.size() && out.nodes.sharesRecord(i, live, i)) continue;
+        const OutlineNode* now = liveNodeFor(i, node);
+        if (!now) continue;
+        // Note-side fields are never rolled back by the tree history.
+        if (node.body == now->body && node.tags == now->tags && node.theme == now->theme &&
+            node.updatedAt == now->updatedAt)
+            continue;
+        OutlineNode& restored = out.nodes[i];
+        restored.body = now->body;
+        restored.tags = now->tags;
+        restored.theme = now->theme;
+        restored.updatedAt = now->updatedAt;
     }
     if (selectedFound)
         out.selectedId = std::move(snapshot.selectedId);
     else if (!out.nodes.empty())
-        out.selectedId = out.nodes.front().id;
+        out.selectedId = std::as_const(out.nodes).front().id;
     return out;
 }
 

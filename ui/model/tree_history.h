@@ -12,10 +12,11 @@ namespace nivora {
 
 inline constexpr std::size_t kTreeHistoryLimit = 50;
 
-// The tree side of a project at one moment. Its node records are its own copies; the bodies
-// they point to are immutable and therefore shared rather than copied.
+// The tree side of a project at one moment. Its node records are shared with the project it
+// was taken from and with other snapshots; a record is copied before anyone changes it, so
+// nothing in a snapshot can be changed through the live project.
 struct Snapshot {
-    std::vector<OutlineNode> nodes;
+    NodeList nodes;
     std::string selectedId;
 };
 

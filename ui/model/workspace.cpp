@@ -48,8 +48,8 @@ std::optional<Project> updateActiveProject(Workspace& workspace, const ProjectCh
 void selectNode(Workspace& workspace, const std::string& nodeId)
 {
     Project& active = activeProject(workspace);
-    const bool known = std::any_of(active.nodes.begin(), active.nodes.end(),
-                                   [&](const OutlineNode& n) { return n.id == nodeId; });
+    const NodeList& nodes = active.nodes; // read only: a non-const walk would unshare every record
+    const bool known = std::any_of(nodes.begin(), nodes.end(), [&](const OutlineNode& n) { return n.id == nodeId; });
     if (known) active.selectedId = nodeId;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/outline/global_search.h"
 
+#include "ui/outline/body_text.h"
 #include "ui/outline/joined_match.h"
 #include "ui/outline/locale_lower.h"
 #include "ui/outline/search_text_cache.h"
@@ -82,22 +83,30 @@ std::vector<SearchHit> globalSearch(const Project& project, std::string_view sea
 
     std::vector<SearchHit> hits;
     std::vector<QStringView> parts;
-    for (const OutlineNode& node : project.nodes) {
-        const SearchTextCache::Texts bodyTexts = texts.searchTexts(node.body);
-        const QString& lowered = *bodyTexts.lowered;
+    constexpr std::size_t kBodyPart = 1;
+    for (std::size_t i = 0; i < project.nodes.size(); ++i) {
+        const OutlineNode& node = project.nodes[i];
+        const QString& lowered = texts.loweredSearchText(node.body, i);
         const qsizetype n = lowered.indexOf(query);
         if (n < 0) {
-            // title, a space, the text, a space, the tags joined by single spaces
-            const std::vector<QString>& tags = texts.loweredTags(node);
-            parts.assign({texts.loweredTitle(node), lowered});
-            if (tags.empty()) parts.push_back(QStringView());
-            for (const QString& tag : tags) parts.push_back(tag);
-            if (!occursInJoined(parts, query)) continue;
+            // title, a space, the text, a space, the tags joined by single spaces; the text
+            // itself was just searched, so only the title, the tags and the joins are left
+            const SearchTextCache::NodeTexts nodeTexts = texts.nodeTexts(node);
+            parts.assign({*nodeTexts.title, lowered});
+            if (nodeTexts.tags->empty()) parts.push_back(QStringView());
+            for (const QString& tag : *nodeTexts.tags) parts.push_back(tag);
+            if (!occursInJoined(parts, query, kBodyPart)) continue;
         }
-        const std::optional<qsizetype> at = n >= 0 ? std::optional<qsizetype>(n) : std::nullopt;
-        hits.push_back({node.id, node.title, node.icon, searchSnippet(*bodyTexts.text, at, node.title)});
+        hits.push_back({project.nodes.record(i), n >= 0 ? std::optional<qsizetype>(n) : std::nullopt});
     }
     return hits;
+}
+
+std::string hitSnippet(const SearchHit& hit, SearchTextCache* cache)
+{
+    const OutlineNode& node = *hit.node;
+    if (cache) return searchSnippet(cache->searchText(node.body), hit.textMatchPosition, node.title);
+    return searchSnippet(node.body ? bodySearchText(*node.body) : QString(), hit.textMatchPosition, node.title);
 }
 
 } // namespace nivora

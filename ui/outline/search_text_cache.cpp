@@ -14,6 +14,13 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Whether the weak pointer was taken from this very body. A weak pointer keeps its control
+// block allocated, so no later body can share it; comparing blocks needs no atomic counting.
+bool sameOwner(const std::weak_ptr<const boost::json::value>& owner, const Body& body)
+{
+    return !owner.owner_before(body) && !body.owner_before(owner);
+}
+
 } // namespace
 
 SearchTextCache::SearchTextCache(std::string languageCode) : m_language(std::move(languageCode)) {}
@@ -24,7 +31,7 @@ SearchTextCache::BodyEntry& SearchTextCache::bodyEntry(const Body& body)
 {
     BodyEntry& entry = m_bodies[body.get()];
     // The address may have been reused by a newer body after the old one died.
-    if (entry.owner.lock() != body) {
+    if (!sameOwner(entry.owner, body)) {
         entry = BodyEntry();
         entry.owner = body;
     }
@@ -69,6 +76,20 @@ const QString& SearchTextCache::loweredSearchText(const Body& body)
     return entry.lowered;
 }
 
+const QString& SearchTextCache::loweredSearchText(const Body& body, std::size_t position)
+{
+    static const QString none;
+    if (!body) return none;
+    if (position < m_placed.size()) {
+        const Placed& placed = m_placed[position];
+        if (placed.entry && placed.entry->hasLowered && sameOwner(placed.owner, body)) return placed.entry->lowered;
+    }
+    const QString& lowered = loweredSearchText(body);
+    if (position >= m_placed.size()) m_placed.resize(position + 1);
+    m_placed[position] = {body, &bodyEntry(body)};
+    return lowered;
+}
+
 SearchTextCache::Texts SearchTextCache::searchTexts(const Body& body)
 {
     static const QString none;
@@ -97,9 +118,18 @@ const QString& SearchTextCache::loweredFilterText(const Body& body)
     return entry.filter;
 }
 
-const QString& SearchTextCache::loweredTitle(const OutlineNode& node)
+const QString& SearchTextCache::loweredTitle(const OutlineNode& node) { return titleOf(node, nodeEntry(node)); }
+
+const std::vector<QString>& SearchTextCache::loweredTags(const OutlineNode& node) { return tagsOf(node, nodeEntry(node)); }
+
+SearchTextCache::NodeTexts SearchTextCache::nodeTexts(const OutlineNode& node)
 {
     NodeEntry& entry = nodeEntry(node);
+    return {&titleOf(node, entry), &tagsOf(node, entry)};
+}
+
+const QString& SearchTextCache::titleOf(const OutlineNode& node, NodeEntry& entry)
+{
     if (!entry.hasTitle) {
         entry.loweredTitle = lower(fromUtf8(node.title));
         entry.hasTitle = true;
@@ -107,9 +137,8 @@ const QString& SearchTextCache::loweredTitle(const OutlineNode& node)
     return entry.loweredTitle;
 }
 
-const std::vector<QString>& SearchTextCache::loweredTags(const OutlineNode& node)
+const std::vector<QString>& SearchTextCache::tagsOf(const OutlineNode& node, NodeEntry& entry)
 {
-    NodeEntry& entry = nodeEntry(node);
     if (!entry.hasTags) {
         entry.loweredTags.clear();
         for (const std::string& tag : node.tags) entry.loweredTags.push_back(lower(fromUtf8(tag)));
@@ -121,6 +150,7 @@ const std::vector<QString>& SearchTextCache::loweredTags(const OutlineNode& node
 void SearchTextCache::prune(const Project& project)
 {
     if (m_bodies.size() + m_nodes.size() <= 2 * project.nodes.size() + 64) return;
+    m_placed.clear(); // its entries may be among those erased below
     std::unordered_set<const boost::json::value*> liveBodies;
     std::unordered_set<std::string_view> liveNodes;
     for (const OutlineNode& node : project.nodes) {

@@ -25,6 +25,9 @@ public:
     const QString& searchText(const Body& body);
     const QString& loweredSearchText(const Body& body);
     const QString& loweredFilterText(const Body& body);
+    // The lower-cased search text of the body of the node at that position of the node array:
+    // remembered by position too, so a keystroke over an unchanged project skips the look-up.
+    const QString& loweredSearchText(const Body& body, std::size_t position);
     // Both search texts with one look-up.
     struct Texts {
         const QString* text;
@@ -35,6 +38,12 @@ public:
     // Lower-cased title and tags of a node.
     const QString& loweredTitle(const OutlineNode& node);
     const std::vector<QString>& loweredTags(const OutlineNode& node);
+    // Both with one look-up.
+    struct NodeTexts {
+        const QString* title;
+        const std::vector<QString>* tags;
+    };
+    NodeTexts nodeTexts(const OutlineNode& node);
 
     // Drops entries of bodies and nodes that are gone, once they outnumber the live ones.
     void prune(const Project& project);
@@ -53,13 +62,22 @@ private:
         std::vector<QString> loweredTags;
     };
 
+    // An entry by node position; right only while its owner is the body at that position.
+    struct Placed {
+        std::weak_ptr<const boost::json::value> owner;
+        const BodyEntry* entry = nullptr;
+    };
+
     BodyEntry& bodyEntry(const Body& body);
     NodeEntry& nodeEntry(const OutlineNode& node);
+    const QString& titleOf(const OutlineNode& node, NodeEntry& entry);
+    const std::vector<QString>& tagsOf(const OutlineNode& node, NodeEntry& entry);
     QString lower(const QString& text) const;
 
     std::string m_language;
     std::unordered_map<const boost::json::value*, BodyEntry> m_bodies;
     std::unordered_map<std::string, NodeEntry> m_nodes;
+    std::vector<Placed> m_placed;
 };
 
 } // namespace nivora

@@ -3,8 +3,7 @@
 #include "ui/model/node_factory.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 namespace nivora {
 
@@ -18,19 +17,22 @@ std::optional<std::size_t> editableNode(const Project& project, const std::strin
     return index;
 }
 
-bool isAncestor(const std::vector<OutlineNode>& nodes, const std::string& ancestorId, const std::string& nodeId)
+bool isAncestor(const NodeList& nodes, const std::string& ancestorId, const std::string& nodeId)
 {
-    std::unordered_map<std::string_view, const OutlineNode*> byId;
-    byId.reserve(nodes.size());
-    for (const OutlineNode& n : nodes) byId.emplace(n.id, &n);
-    std::unordered_set<std::string_view> seen;
-    const OutlineNode* current = byId.count(nodeId) ? byId.at(nodeId) : nullptr;
-    while (current && current->parentId && seen.insert(current->id).second) {
-        if (*current->parentId == ancestorId) return true;
-        const auto it = byId.find(*current->parentId);
-        current = it == byId.end() ? nullptr : it->second;
+    // Walks up from the node, one scan per level: trees are shallow, and an index of every
+    // node would cost more than the whole drop. The step limit stops a cycle in bad data.
+    std::optional<std::size_t> current = indexOfNode(nodes, nodeId);
+    for (std::size_t steps = 0; current && nodes[*current].parentId && steps < nodes.size(); ++steps) {
+        if (*nodes[*current].parentId == ancestorId) return true;
+        current = indexOfNode(nodes, *nodes[*current].parentId);
     }
     return false;
+}
+
+// Sets a node's orderIndex, leaving the record shared when the number is already right.
+void setOrder(NodeList& nodes, std::size_t index, std::int64_t orderIndex)
+{
+    if (std::as_const(nodes)[index].orderIndex != orderIndex) nodes[index].orderIndex = orderIndex;
 }
 
 enum class WhenLocked { Refuse, Allow };
@@ -57,11 +59,11 @@ std::optional<Project> addNode(const Project& project, const ParentId& parent,
     std::int64_t k = static_cast<std::int64_t>(siblings.size());
     if (afterSibling) {
         const auto it = std::find_if(siblings.begin(), siblings.end(),
-                                     [&](std::size_t i) { return out.nodes[i].id == *afterSibling; });
+                                     [&](std::size_t i) { return project.nodes[i].id == *afterSibling; });
         if (it != siblings.end()) k = (it - siblings.begin()) + 1;
     }
     for (std::size_t i : siblings)
-        if (out.nodes[i].orderIndex >= k) ++out.nodes[i].orderIndex;
+        if (project.nodes[i].orderIndex >= k) ++out.nodes[i].orderIndex;
     out.nodes.push_back(createNode(kUntitledNodeTitle, parent, k));
     out.selectedId = out.nodes.back().id;
     return out;
@@ -86,10 +88,10 @@ std::optional<Project> deleteSubtree(const Project& project, const std::string& 
     out.nodes.clear();
     out.nodes.reserve(project.nodes.size() - count);
     for (std::size_t i = 0; i < project.nodes.size(); ++i)
-        if (!doomed[i]) out.nodes.push_back(project.nodes[i]);
+        if (!doomed[i]) out.nodes.pushShared(project.nodes, i);
     renumberChildren(out.nodes, formerParent);
     const std::vector<std::size_t> remaining = childIndices(out.nodes, formerParent);
-    out.selectedId = out.nodes[remaining.empty() ? 0 : remaining.front()].id;
+    out.selectedId = std::as_const(out.nodes)[remaining.empty() ? 0 : remaining.front()].id;
     return out;
 }
 
@@ -121,10 +123,10 @@ std::optional<Project> outdentNode(const Project& project, const std::string& no
     if (!parentIndex) return std::nullopt;
 
     Project out = project;
-    const ParentId grandParent = out.nodes[*parentIndex].parentId;
-    const std::int64_t k = out.nodes[*parentIndex].orderIndex + 1;
-    for (std::size_t i : childIndices(out.nodes, grandParent))
-        if (out.nodes[i].orderIndex >= k) ++out.nodes[i].orderIndex;
+    const ParentId grandParent = project.nodes[*parentIndex].parentId;
+    const std::int64_t k = project.nodes[*parentIndex].orderIndex + 1;
+    for (std::size_t i : childIndices(project.nodes, grandParent))
+        if (project.nodes[i].orderIndex >= k) ++out.nodes[i].orderIndex;
     out.nodes[*index].parentId = grandParent;
     out.nodes[*index].orderIndex = k;
     renumberChildren(out.nodes, parentId);
@@ -155,9 +157,9 @@ std::optional<Project> dropNode(const Project& project, const std::string& dragg
     if (isAncestor(project.nodes, draggedId, targetId)) return std::nullopt;
 
     Project out = project;
-    const ParentId formerParent = out.nodes[*dragged].parentId;
-    const ParentId newParent = mode == DropMode::Inside ? ParentId(targetId) : out.nodes[*target].parentId;
-    std::vector<std::size_t> group = childIndices(out.nodes, newParent);
+    const ParentId formerParent = project.nodes[*dragged].parentId;
+    const ParentId newParent = mode == DropMode::Inside ? ParentId(targetId) : project.nodes[*target].parentId;
+    std::vector<std::size_t> group = childIndices(project.nodes, newParent);
     group.erase(std::remove(group.begin(), group.end(), *dragged), group.end());
     std::size_t k = group.size();
     if (mode != DropMode::Inside) {
@@ -165,10 +167,10 @@ std::optional<Project> dropNode(const Project& project, const std::string& dragg
         if (mode == DropMode::After) ++k;
     }
     group.insert(group.begin() + static_cast<std::ptrdiff_t>(k), *dragged);
-    for (std::size_t i = 0; i < group.size(); ++i) out.nodes[group[i]].orderIndex = static_cast<std::int64_t>(i);
+    for (std::size_t i = 0; i < group.size(); ++i) setOrder(out.nodes, group[i], static_cast<std::int64_t>(i));
     out.nodes[*dragged].parentId = newParent;
     if (formerParent != newParent) renumberChildren(out.nodes, formerParent);
-    if (mode == DropMode::Inside) out.nodes[*target].collapsed = false;
+    if (mode == DropMode::Inside && project.nodes[*target].collapsed) out.nodes[*target].collapsed = false;
     out.selectedId = draggedId;
     return out;
 }
@@ -197,7 +199,8 @@ std::optional<Project> toggleCollapsed(const Project& project, const std::string
 std::optional<Project> setAllCollapsed(const Project& project, bool collapsed)
 {
     Project out = project;
-    for (OutlineNode& n : out.nodes) n.collapsed = collapsed;
+    for (std::size_t i = 0; i < out.nodes.size(); ++i)
+        if (project.nodes[i].collapsed != collapsed) out.nodes[i].collapsed = collapsed;
     return out;
 }
 

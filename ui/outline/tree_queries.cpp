@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 namespace nivora {
 
 namespace {
 
-void sortByOrder(const std::vector<OutlineNode>& nodes, std::vector<std::size_t>& indices)
+void sortByOrder(const NodeList& nodes, std::vector<std::size_t>& indices)
 {
     std::stable_sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
         return nodes[a].orderIndex < nodes[b].orderIndex;
     });
 }
 
-std::vector<OutlineNode> copiesOf(const std::vector<OutlineNode>& nodes, const std::vector<std::size_t>& indices)
+std::vector<OutlineNode> copiesOf(const NodeList& nodes, const std::vector<std::size_t>& indices)
 {
     std::vector<OutlineNode> out;
     out.reserve(indices.size());
@@ -25,7 +26,7 @@ std::vector<OutlineNode> copiesOf(const std::vector<OutlineNode>& nodes, const s
 
 } // namespace
 
-std::vector<std::size_t> childIndices(const std::vector<OutlineNode>& nodes, const ParentId& parent)
+std::vector<std::size_t> childIndices(const NodeList& nodes, const ParentId& parent)
 {
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < nodes.size(); ++i)
@@ -34,19 +35,22 @@ std::vector<std::size_t> childIndices(const std::vector<OutlineNode>& nodes, con
     return out;
 }
 
-std::vector<OutlineNode> childrenOf(const std::vector<OutlineNode>& nodes, const ParentId& parent)
+std::vector<OutlineNode> childrenOf(const NodeList& nodes, const ParentId& parent)
 {
     return copiesOf(nodes, childIndices(nodes, parent));
 }
 
-void renumberChildren(std::vector<OutlineNode>& nodes, const ParentId& parent)
+void renumberChildren(NodeList& nodes, const ParentId& parent)
 {
     const std::vector<std::size_t> children = childIndices(nodes, parent);
-    for (std::size_t k = 0; k < children.size(); ++k)
-        nodes[children[k]].orderIndex = static_cast<std::int64_t>(k);
+    for (std::size_t k = 0; k < children.size(); ++k) {
+        const auto index = static_cast<std::int64_t>(k);
+        // Reading through the const list keeps unchanged records shared with history snapshots.
+        if (std::as_const(nodes)[children[k]].orderIndex != index) nodes[children[k]].orderIndex = index;
+    }
 }
 
-std::vector<std::size_t> descendantIndices(const std::vector<OutlineNode>& nodes, const std::string& nodeId)
+std::vector<std::size_t> descendantIndices(const NodeList& nodes, const std::string& nodeId)
 {
     // One pass builds every sibling group, so a large subtree costs O(n log n), not O(n²).
     std::unordered_map<std::string_view, std::vector<std::size_t>> groups;
@@ -78,12 +82,12 @@ std::vector<std::size_t> descendantIndices(const std::vector<OutlineNode>& nodes
     return out;
 }
 
-std::vector<OutlineNode> descendantsOf(const std::vector<OutlineNode>& nodes, const std::string& nodeId)
+std::vector<OutlineNode> descendantsOf(const NodeList& nodes, const std::string& nodeId)
 {
     return copiesOf(nodes, descendantIndices(nodes, nodeId));
 }
 
-std::optional<std::size_t> indexOfNode(const std::vector<OutlineNode>& nodes, const std::string& nodeId)
+std::optional<std::size_t> indexOfNode(const NodeList& nodes, const std::string& nodeId)
 {
     for (std::size_t i = 0; i < nodes.size(); ++i)
         if (nodes[i].id == nodeId) return i;
