@@ -9,6 +9,7 @@
 #include <boost/json/serialize.hpp>
 
 #include <QCoreApplication>
+#include <QTextCursor>
 
 #include <gtest/gtest.h>
 
@@ -169,6 +170,38 @@ TEST(EditorEngine, CursorFigures)
         EXPECT_EQ(metrics.positionLine, c.figures.positionLine) << c.body;
         EXPECT_EQ(metrics.selectionCharacters, c.figures.selectionCharacters) << c.body;
     }
+}
+
+} // namespace
+} // namespace nivora
+
+namespace nivora {
+namespace {
+
+TEST(EditorEngine, PicturesSurviveEditsAndUndoWithoutBeingCopiedIntoTheHistory)
+{
+    const std::string src = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+    const std::string body = R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a‸"}]},{"type":"clipboardImage","attrs":{"src":")" + src + R"(","imageId":"i1"}},{"type":"paragraph"}]})";
+    testing_support::EditorFixture f(body);
+    f.now += 1000;
+    f.engine->typeText("b");
+    const std::string withData = testing_support::expectedBody(R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"ab"}]},{"type":"clipboardImage","attrs":{"src":")" + src + R"(","imageId":"i1"}},{"type":"paragraph"}]})");
+    EXPECT_EQ(f.body(), withData);
+
+    // Delete the picture natively, then bring it back.
+    f.now += 1000;
+    const EditorSelection before = f.engine->selection();
+    QTextCursor cursor(&f.engine->document());
+    cursor.setPosition(2);
+    cursor.setPosition(f.engine->document().findBlock(3).position() + 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    f.engine->state().placeCaret(2);
+    f.engine->nativeEditDone(before);
+    EXPECT_EQ(f.body().find("clipboardImage"), std::string::npos);
+    ASSERT_TRUE(f.engine->undo());
+    EXPECT_EQ(f.body(), withData);
+    ASSERT_TRUE(f.engine->undo());
+    EXPECT_EQ(f.body(), testing_support::expectedBody(body));
 }
 
 } // namespace

@@ -162,8 +162,12 @@ void BlockWriter::insertImageBlockObject(const json::value& element)
     json::object attrs = completeAttrs("clipboardImage", json::value());
     SharedSrc src;
     if (const auto* stored = element.get_object().if_contains("attrs"); stored && stored->is_object()) {
-        if (const auto* value = stored->get_object().if_contains("src"); value && value->is_string())
-            src = SharedSrc(m_body, &value->get_string()); // shares the body's bytes
+        if (const auto* value = stored->get_object().if_contains("src"); value && value->is_string()) {
+            // A picture name from the editor's own history, or the body's bytes, shared.
+            src = m_document.pictureForSource(std::string_view(value->get_string()));
+            if (!src)
+                src = SharedSrc(m_body, &value->get_string());
+        }
     }
     if (!src)
         src = std::make_shared<const json::string>();

@@ -40,7 +40,7 @@ Result<void> EditorEngine::load(const Body& body)
     auto loaded = loadBody(*m_document, body);
     m_loadable = bool(loaded);
     m_unloadableReason = loaded ? QString() : QString::fromStdString(loaded.error());
-    m_current = loaded ? makeBody(serializeDocument(*m_document)) : body;
+    m_current = loaded ? makeBody(serializeDocument(*m_document, PictureForm::Name)) : body;
     m_state.storedFormat.reset();
     documentChanged();
     return loaded;
@@ -143,7 +143,9 @@ void EditorEngine::finishChange(EditorSelection before, bool separateStep)
 {
     ensureTrailingParagraph();
     documentChanged();
-    Body body = makeBody(serializeDocument(*m_document));
+    // The history keeps bodies with picture names, so a step never copies a picture; the owner
+    // gets the body with the pictures' data.
+    Body body = makeBody(serializeDocument(*m_document, PictureForm::Name));
     if (m_current && *body == *m_current) {
         reportMetrics();
         return;
@@ -155,7 +157,7 @@ void EditorEngine::finishChange(EditorSelection before, bool separateStep)
         m_history.record(body, before, m_state.selection, m_clock());
         if (separateStep)
             m_history.closeGroup();
-        changed(body);
+        changed(currentBody());
     }
     reportMetrics();
 }
@@ -168,11 +170,11 @@ bool EditorEngine::undo()
     if (!entry)
         return false;
     loadBody(*m_document, entry->body);
-    m_current = makeBody(serializeDocument(*m_document));
+    m_current = makeBody(serializeDocument(*m_document, PictureForm::Name));
     const int last = m_document->characterCount() - 1;
     m_state.select(std::min(entry->selection.anchor, last), std::min(entry->selection.position, last));
     documentChanged();
-    changed(m_current);
+    changed(currentBody());
     reportMetrics();
     return true;
 }
@@ -185,13 +187,20 @@ bool EditorEngine::redo()
     if (!entry)
         return false;
     loadBody(*m_document, entry->body);
-    m_current = makeBody(serializeDocument(*m_document));
+    m_current = makeBody(serializeDocument(*m_document, PictureForm::Name));
     const int last = m_document->characterCount() - 1;
     m_state.select(std::min(entry->selection.anchor, last), std::min(entry->selection.position, last));
     documentChanged();
-    changed(m_current);
+    changed(currentBody());
     reportMetrics();
     return true;
+}
+
+Body EditorEngine::currentBody() const
+{
+    if (!m_loadable || !m_document->hasPictures())
+        return m_current;
+    return makeBody(serializeDocument(*m_document));
 }
 
 CursorMetrics EditorEngine::cursorMetrics() const

@@ -67,8 +67,8 @@ public:
     bool undo();
     bool redo();
 
-    // The body as last reported (or loaded).
-    Body currentBody() const { return m_current; }
+    // The body as last reported (or loaded), with the pictures' data.
+    Body currentBody() const;
     CursorMetrics cursorMetrics() const;
 
     // Run by typeText after the text is in: typed shortcuts (set by the input rules).
@@ -94,6 +94,8 @@ private:
     std::unique_ptr<NoteDocument> m_document;
     EditorState m_state;
     EditorHistory m_history;
+    // The current body as the history keeps it (pictures by name), or the stored body when the
+    // editor could not load it.
     Body m_current;
     bool m_loading = false;
     bool m_loadable = true;

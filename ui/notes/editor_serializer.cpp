@@ -75,9 +75,10 @@ struct InlineResult {
 
 class Serializer {
 public:
-    explicit Serializer(const QTextDocument& document)
+    Serializer(const QTextDocument& document, PictureForm pictures)
         : m_document(document)
         , m_notes(qobject_cast<const NoteDocument*>(&document))
+        , m_pictures(pictures)
     {
     }
 
@@ -285,8 +286,12 @@ private:
     {
         json::object out = element("clipboardImage");
         json::object attrs;
-        SharedSrc src = m_notes ? m_notes->picture(format.stringProperty(prop::ImageKey)) : SharedSrc();
-        attrs["src"] = src ? json::value(*src) : json::value(json::string());
+        const QString name = format.stringProperty(prop::ImageKey);
+        SharedSrc src = m_notes ? m_notes->picture(name) : SharedSrc();
+        if (m_pictures == PictureForm::Name && src)
+            attrs["src"] = name.toStdString();
+        else
+            attrs["src"] = src ? json::value(*src) : json::value(json::string());
         const json::object rest = completeAttrs("clipboardImage",
             json::object{{"attrs", parseJsonObject(format.stringProperty(prop::ImageAttrs))}});
         for (const auto& [key, value] : rest)
@@ -416,13 +421,14 @@ private:
 
     const QTextDocument& m_document;
     const NoteDocument* m_notes;
+    PictureForm m_pictures;
 };
 
 } // namespace
 
-json::value serializeDocument(const QTextDocument& document)
+json::value serializeDocument(const QTextDocument& document, PictureForm pictures)
 {
-    Serializer serializer(document);
+    Serializer serializer(document, pictures);
     json::object doc = element("doc");
     doc["content"] = serializer.frameContent(document.rootFrame()->begin(), true);
     return doc;

@@ -64,7 +64,6 @@ void NoteDocument::prunePictures()
             if (it.fragment().charFormat().hasProperty(prop::ImageKey))
                 used.insert(it.fragment().charFormat().stringProperty(prop::ImageKey));
     }
-    std::erase_if(m_pictures, [&](const Entry& entry) { return !used.contains(entry.name); });
     for (auto it = m_decoded.begin(); it != m_decoded.end();)
         it = used.contains(it.key()) ? std::next(it) : m_decoded.erase(it);
 }
@@ -87,6 +86,14 @@ QImage decodeForDisplay(std::string_view src, int maxWidth)
     return reader.read();
 }
 } // namespace
+
+SharedSrc NoteDocument::pictureForSource(std::string_view src) const
+{
+    static constexpr std::string_view prefix = "nivora-picture:";
+    if (src.substr(0, prefix.size()) != prefix)
+        return {};
+    return picture(QString::fromUtf8(src.data(), qsizetype(src.size())));
+}
 
 QVariant NoteDocument::loadResource(int type, const QUrl& name)
 {

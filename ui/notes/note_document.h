@@ -11,6 +11,7 @@
 #include <boost/json/string.hpp>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace nivora {
@@ -26,8 +27,13 @@ public:
     // content) gets the same name, so reloading a body decodes nothing again.
     QString addPicture(const SharedSrc& src);
     SharedSrc picture(const QString& name) const;
-    // Drops pictures no image block names any more (after a load).
+    // Pictures stay for the document's lifetime (undo can bring any of them back); this drops
+    // the decoded pixels of pictures no image block shows any more (after a load).
     void prunePictures();
+    // The picture a stored `src` names when it is one of this document's picture names (the
+    // editor's history keeps bodies with names in place of the data).
+    SharedSrc pictureForSource(std::string_view src) const;
+    bool hasPictures() const { return !m_pictures.empty(); }
     // Takes over the other document's pictures under their names, so that image blocks copied
     // from it (a selection copied out) still find their data. Names this document already
     // uses are left as they are.
