@@ -45,7 +45,7 @@ def main():
         '#include "ui/notes/top_level_domains.h"',
         "",
         "#include <algorithm>",
-        "#include <array>",
+        "#include <iterator>",
         "#include <string>",
         "",
         "namespace nivora {",
@@ -55,7 +55,8 @@ def main():
         "using namespace std::string_view_literals;",
         "",
         "// Sorted by UTF-8 bytes.",
-        "constexpr std::array kTopLevelDomains{",
+        "// A plain array: deducing a std::array of this size exceeds some compilers' limits.
+constexpr std::string_view kTopLevelDomains[] = {",
     ]
     lines += ['    "%s"sv,' % label for label in labels]
     lines += [
@@ -77,7 +78,7 @@ def main():
         "    }",
         "    // string_view compares as unsigned bytes, the order the array is sorted in.",
         "    return std::binary_search(",
-        "        kTopLevelDomains.begin(), kTopLevelDomains.end(), std::string_view(lowered));",
+        "        std::begin(kTopLevelDomains), std::end(kTopLevelDomains), std::string_view(lowered));",
         "}",
         "",
         "} // namespace nivora",

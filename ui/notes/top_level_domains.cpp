@@ -3,7 +3,7 @@
 #include "ui/notes/top_level_domains.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <string>
 
 namespace nivora {
@@ -13,7 +13,8 @@ namespace {
 using namespace std::string_view_literals;
 
 // Sorted by UTF-8 bytes.
-constexpr std::array kTopLevelDomains{
+// A plain array: deducing a std::array of this size exceeds some compilers' limits.
+constexpr std::string_view kTopLevelDomains[] = {
     "aaa"sv,
     "aarp"sv,
     "abarth"sv,
@@ -1673,7 +1674,7 @@ bool isKnownTopLevelDomain(std::string_view label)
     }
     // string_view compares as unsigned bytes, the order the array is sorted in.
     return std::binary_search(
-        kTopLevelDomains.begin(), kTopLevelDomains.end(), std::string_view(lowered));
+        std::begin(kTopLevelDomains), std::end(kTopLevelDomains), std::string_view(lowered));
 }
 
 } // namespace nivora
