@@ -55,8 +55,8 @@ def main():
         "using namespace std::string_view_literals;",
         "",
         "// Sorted by UTF-8 bytes.",
-        "// A plain array: deducing a std::array of this size exceeds some compilers' limits.
-constexpr std::string_view kTopLevelDomains[] = {",
+        "// A plain array: deducing a std::array of this size exceeds some compilers' limits.",
+        "constexpr std::string_view kTopLevelDomains[] = {",
     ]
     lines += ['    "%s"sv,' % label for label in labels]
     lines += [
