@@ -6,7 +6,8 @@
 // Goals: open of the 1 MB body <= 1.5 B; one typed character with its change report <= 2 S and
 // <= 16 ms; peak memory of the picture body loaded and laid out <= 2 x the pictures' encoded
 // bytes + their display-sized pixels (measured in a fresh process: editor_bench --image-peak FILE).
-// Undo, Enter in a long list and the note totals are shown without goals.
+// Undo, Enter in a long list, the note totals, typing into a laid-out document and into the
+// picture body are shown without goals.
 
 #include "bench/bench_support.h"
 #include "ui/notes/body_document.h"
@@ -357,6 +358,27 @@ void benchLongBody()
     printRow("typed character + report", typed, 2 * serialize <= 0.016 ? "2 x S" : "16 ms", typedGoal,
              "(goals 2 x S and 16 ms)");
 
+    // The widget keeps the document laid out; its relayout of the changed block comes on top.
+    {
+        EditorEngine shown(steppingClock());
+        shown.document().setTextWidth(800);
+        (void)shown.document().documentLayout();
+        openOrAbort(shown, body);
+        (void)shown.document().documentLayout()->documentSize();
+        int shownReports = 0;
+        shown.onChange = [&](const Body&) { ++shownReports; };
+        const double laidOut = medianOf(kRuns, [&](int run) {
+            shown.setSelection(middle, middle);
+            const auto start = Clock::now();
+            shown.typeText(QStringLiteral("x"));
+            (void)shown.document().documentLayout()->documentSize();
+            const double seconds = secondsSince(start);
+            if (shownReports != run + 1) abortBench("typed character in a laid-out document was not reported");
+            return seconds;
+        });
+        printInfo("  the same, document laid out", laidOut, "S", serialize);
+    }
+
     const double undo = medianOf(kRuns, [&](int) {
         engine.setSelection(middle, middle);
         engine.typeText(QStringLiteral("y"));
@@ -592,6 +614,25 @@ void benchPictureBody(const ScratchFolder& scratch)
         return seconds;
     });
     std::printf("  %-34s %9.2f ms   (no goal)\n", "layout + decode at display size", ms(decode));
+
+    {
+        // The report carries the pictures' data, so a keystroke in this note copies them.
+        EditorEngine engine(steppingClock());
+        openOrAbort(engine, pictures.body);
+        int reports = 0;
+        engine.onChange = [&](const Body& changed) {
+            if (changed) ++reports;
+        };
+        const double typed = medianOf(kRuns, [&](int run) {
+            engine.setSelection(3, 3);
+            const auto start = Clock::now();
+            engine.typeText(QStringLiteral("x"));
+            const double seconds = secondsSince(start);
+            if (reports != run + 1) abortBench("typed character in the picture body was not reported");
+            return seconds;
+        });
+        std::printf("  %-34s %9.2f ms   (no goal)\n", "typed character + report", ms(typed));
+    }
 
     FILE* pipe = popen(("'" + selfPath() + "' --image-peak '" + file + "'").c_str(), "r");
     long before = -1, after = -1;
