@@ -6,8 +6,8 @@
 // Goals: open of the 1 MB body <= 1.5 B; one typed character with its change report <= 2 S and
 // <= 16 ms; peak memory of the picture body loaded and laid out <= 2 x the pictures' encoded
 // bytes + their display-sized pixels (measured in a fresh process: editor_bench --image-peak FILE).
-// Undo, Enter in a long list, the note totals, typing into a laid-out document and into the
-// picture body are shown without goals.
+// Undo, Enter in a long list, the note totals, typing and undo in a laid-out document (as the
+// widget keeps it) and typing into the picture body are shown without goals.
 
 #include "bench/bench_support.h"
 #include "ui/notes/body_document.h"
@@ -358,27 +358,6 @@ void benchLongBody()
     printRow("typed character + report", typed, 2 * serialize <= 0.016 ? "2 x S" : "16 ms", typedGoal,
              "(goals 2 x S and 16 ms)");
 
-    // The widget keeps the document laid out; its relayout of the changed block comes on top.
-    {
-        EditorEngine shown(steppingClock());
-        shown.document().setTextWidth(800);
-        (void)shown.document().documentLayout();
-        openOrAbort(shown, body);
-        (void)shown.document().documentLayout()->documentSize();
-        int shownReports = 0;
-        shown.onChange = [&](const Body&) { ++shownReports; };
-        const double laidOut = medianOf(kRuns, [&](int run) {
-            shown.setSelection(middle, middle);
-            const auto start = Clock::now();
-            shown.typeText(QStringLiteral("x"));
-            (void)shown.document().documentLayout()->documentSize();
-            const double seconds = secondsSince(start);
-            if (shownReports != run + 1) abortBench("typed character in a laid-out document was not reported");
-            return seconds;
-        });
-        printInfo("  the same, document laid out", laidOut, "S", serialize);
-    }
-
     const double undo = medianOf(kRuns, [&](int) {
         engine.setSelection(middle, middle);
         engine.typeText(QStringLiteral("y"));
@@ -391,6 +370,39 @@ void benchLongBody()
         return seconds;
     });
     printInfo("undo of a typed character", undo, "B", load);
+
+    // The widget keeps the document laid out: its relayout comes on top of the engine's work.
+    {
+        EditorEngine shown(steppingClock());
+        shown.document().setTextWidth(800);
+        (void)shown.document().documentLayout();
+        openOrAbort(shown, body);
+        (void)shown.document().documentLayout()->documentSize();
+        int shownReports = 0;
+        shown.onChange = [&](const Body&) { ++shownReports; };
+        auto timed = [&](const char* what, auto change) {
+            const int before = shownReports;
+            const auto start = Clock::now();
+            change();
+            (void)shown.document().documentLayout()->documentSize();
+            const double seconds = secondsSince(start);
+            if (shownReports != before + 1) abortBench(std::string(what) + " in a laid-out document was not reported");
+            return seconds;
+        };
+        const double laidOutTyped = medianOf(kRuns, [&](int) {
+            shown.setSelection(middle, middle);
+            return timed("typed character", [&] { shown.typeText(QStringLiteral("x")); });
+        });
+        printInfo("typed character, laid out", laidOutTyped, "S", serialize);
+        const double laidOutUndo = medianOf(kRuns, [&](int) {
+            shown.setSelection(middle, middle);
+            shown.typeText(QStringLiteral("y"));
+            return timed("undo", [&] {
+                if (!shown.undo()) abortBench("nothing to undo");
+            });
+        });
+        printInfo("undo, laid out", laidOutUndo, "B", load);
+    }
 
     const int itemEnd = positionOfBlock(engine.document(), QStringLiteral("Item %1:").arg(kLongListItems / 2));
     const Command enterKey = enter();
