@@ -19,6 +19,9 @@ EditorEngine::EditorEngine(Clock clock)
     m_state.document = m_document.get();
     m_timerContext = std::make_unique<QObject>();
     m_typedRule = applyTypedRules;
+    // Whether a command or a native edit changed anything, without comparing whole bodies.
+    QObject::connect(m_document.get(), &QTextDocument::contentsChanged, m_timerContext.get(),
+        [this] { m_documentDirty = true; });
 }
 
 EditorEngine::~EditorEngine() = default;
@@ -40,7 +43,9 @@ Result<void> EditorEngine::load(const Body& body)
     auto loaded = loadBody(*m_document, body);
     m_loadable = bool(loaded);
     m_unloadableReason = loaded ? QString() : QString::fromStdString(loaded.error());
-    m_current = loaded ? makeBody(serializeDocument(*m_document, PictureForm::Name)) : body;
+    // Serialised when first asked for: opening a note costs no serialisation.
+    m_current = loaded ? Body() : body;
+    m_documentDirty = false;
     m_state.storedFormat.reset();
     documentChanged();
     return loaded;
@@ -51,7 +56,8 @@ Result<void> EditorEngine::open(const Body& body, bool locked)
     m_state.locked = locked;
     auto loaded = load(body);
     m_state.placeCaret(0);
-    m_history.reset(m_current, m_state.selection);
+    // Undo to the start loads the stored body again, which gives the same document.
+    m_history.reset(body, m_state.selection);
     reportMetrics();
     return loaded;
 }
@@ -65,7 +71,7 @@ Result<void> EditorEngine::reload(const Body& body, bool locked)
     m_state.select(std::min(before.anchor, last), std::min(before.position, last));
     if (loaded) {
         m_history.closeGroup();
-        m_history.record(m_current, before, m_state.selection, m_clock());
+        m_history.record(body, before, m_state.selection, m_clock());
         m_history.closeGroup();
     }
     reportMetrics();
@@ -143,13 +149,14 @@ void EditorEngine::finishChange(EditorSelection before, bool separateStep)
 {
     ensureTrailingParagraph();
     documentChanged();
-    // The history keeps bodies with picture names, so a step never copies a picture; the owner
-    // gets the body with the pictures' data.
-    Body body = makeBody(serializeDocument(*m_document, PictureForm::Name));
-    if (m_current && *body == *m_current) {
+    if (!m_documentDirty) {
         reportMetrics();
         return;
     }
+    m_documentDirty = false;
+    // The history keeps bodies with picture names, so a step never copies a picture; the owner
+    // gets the body with the pictures' data.
+    Body body = makeBody(serializeDocument(*m_document, PictureForm::Name));
     m_current = body;
     if (!m_loading) {
         if (separateStep)
@@ -162,6 +169,23 @@ void EditorEngine::finishChange(EditorSelection before, bool separateStep)
     reportMetrics();
 }
 
+bool EditorEngine::restore(const HistoryEntry& entry)
+{
+    if (auto loaded = loadBody(*m_document, entry.body); !loaded) {
+        // A step that cannot be shown leaves the note read-only rather than reporting an
+        // empty document as its body.
+        m_loadable = false;
+        m_unloadableReason = QString::fromStdString(loaded.error());
+        m_current = entry.body;
+        return false;
+    }
+    m_documentDirty = false;
+    m_current = makeBody(serializeDocument(*m_document, PictureForm::Name));
+    const int last = m_document->characterCount() - 1;
+    m_state.select(std::min(entry.selection.anchor, last), std::min(entry.selection.position, last));
+    return true;
+}
+
 bool EditorEngine::undo()
 {
     if (!canUndo())
@@ -169,10 +193,8 @@ bool EditorEngine::undo()
     auto entry = m_history.undo();
     if (!entry)
         return false;
-    loadBody(*m_document, entry->body);
-    m_current = makeBody(serializeDocument(*m_document, PictureForm::Name));
-    const int last = m_document->characterCount() - 1;
-    m_state.select(std::min(entry->selection.anchor, last), std::min(entry->selection.position, last));
+    if (!restore(*entry))
+        return false;
     documentChanged();
     changed(currentBody());
     reportMetrics();
@@ -186,10 +208,8 @@ bool EditorEngine::redo()
     auto entry = m_history.redo();
     if (!entry)
         return false;
-    loadBody(*m_document, entry->body);
-    m_current = makeBody(serializeDocument(*m_document, PictureForm::Name));
-    const int last = m_document->characterCount() - 1;
-    m_state.select(std::min(entry->selection.anchor, last), std::min(entry->selection.position, last));
+    if (!restore(*entry))
+        return false;
     documentChanged();
     changed(currentBody());
     reportMetrics();
@@ -198,7 +218,11 @@ bool EditorEngine::redo()
 
 Body EditorEngine::currentBody() const
 {
-    if (!m_loadable || !m_document->hasPictures())
+    if (!m_loadable)
+        return m_current;
+    if (!m_current)
+        m_current = makeBody(serializeDocument(*m_document, PictureForm::Name));
+    if (!m_document->hasPictures())
         return m_current;
     return makeBody(serializeDocument(*m_document));
 }

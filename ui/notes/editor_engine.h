@@ -87,6 +87,7 @@ private:
     void ensureTrailingParagraph();
     void reportMetrics();
     void startLoading();
+    bool restore(const HistoryEntry& entry);
     void changed(const Body& body) { if (onChange) onChange(body); }
     void documentChanged() { if (onDocumentChange) onDocumentChange(); }
 
@@ -96,7 +97,9 @@ private:
     EditorHistory m_history;
     // The current body as the history keeps it (pictures by name), or the stored body when the
     // editor could not load it.
-    Body m_current;
+    mutable Body m_current;
+    // Set by every change of the document's contents or formats.
+    bool m_documentDirty = false;
     bool m_loading = false;
     bool m_loadable = true;
     QString m_unloadableReason;

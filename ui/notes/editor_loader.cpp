@@ -41,12 +41,16 @@ Result<void> loadBody(NoteDocument& document, const Body& body)
 
     const bool layout = document.isLayoutEnabled();
     document.setLayoutEnabled(false);
+    // One edit block: Qt then lays out and announces the change once, not per insertion.
+    QTextCursor group(&document);
+    group.beginEditBlock();
     BlockWriter writer(document, body, QTextCursor(&document), true);
     const auto top = contentOf(*body);
     writer.loadBlocks(top, {}, true);
     // The editor's document always ends with a paragraph.
     if (top.empty() || nodeType(top.back()) != "paragraph")
         writer.startBlock(QTextBlockFormat());
+    group.endEditBlock();
     document.setLayoutEnabled(layout);
     document.prunePictures();
     return {};

@@ -2,6 +2,7 @@
 
 #include "ui/notes/body_schema.h"
 #include "ui/notes/editor_format.h"
+#include "ui/notes/editor_inline_cache.h"
 #include "ui/notes/note_document.h"
 
 #include <QTextBlock>
@@ -26,7 +27,8 @@ std::string toUtf8(const QString& text)
 
 json::object element(std::string_view type)
 {
-    json::object out;
+    // Room for type, attrs, content/marks and text up front: growing a JSON object rehashes.
+    json::object out(4);
     out["type"] = type;
     return out;
 }
@@ -251,7 +253,7 @@ private:
             const QVariant language = format.property(prop::CodeLanguage);
             attrs["language"] = language.isValid() ? json::value(toUtf8(language.toString())) : json::value(nullptr);
             out["attrs"] = std::move(attrs);
-            InlineResult inlines = inlineContent(textBlock, true);
+            InlineResult inlines = cachedInline(textBlock, true);
             if (!inlines.plainText.isEmpty()) {
                 json::object text = element("text");
                 text["text"] = toUtf8(inlines.plainText);
@@ -270,10 +272,35 @@ private:
         } else {
             out = element("paragraph");
         }
-        InlineResult inlines = inlineContent(textBlock, false);
+        InlineResult inlines = cachedInline(textBlock, false);
         setContent(out, std::move(inlines.content));
         append(level, std::move(out));
         appendStray(level, inlines);
+    }
+
+    // The block's inline content from its cache when neither its text nor its formats changed.
+    InlineResult cachedInline(const QTextBlock& textBlock, bool code) const
+    {
+        std::vector<std::pair<int, int>> runs;
+        for (auto it = textBlock.begin(); !it.atEnd(); ++it)
+            runs.emplace_back(it.fragment().length(), it.fragment().charFormatIndex());
+        const QString text = textBlock.text();
+        auto* cache = dynamic_cast<InlineCache*>(textBlock.userData());
+        if (cache && cache->code == code && cache->runs == runs && cache->text == text)
+            return InlineResult{cache->content, cache->plainText, {}};
+        InlineResult result = inlineContent(textBlock, code);
+        if (!result.strayImages.empty())
+            return result;
+        if (!cache) {
+            cache = new InlineCache;
+            QTextBlock(textBlock).setUserData(cache);
+        }
+        cache->text = text;
+        cache->runs = std::move(runs);
+        cache->code = code;
+        cache->content = result.content;
+        cache->plainText = result.plainText;
+        return result;
     }
 
     static void appendStray(Level& level, InlineResult& inlines)
