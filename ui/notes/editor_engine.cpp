@@ -57,7 +57,8 @@ Result<void> EditorEngine::open(const Body& body, bool locked)
     auto loaded = load(body);
     m_state.placeCaret(0);
     // Undo to the start loads the stored body again, which gives the same document.
-    m_history.reset(body, m_state.selection);
+    m_snapshot = snapshotSharing(body);
+    m_history.reset(m_snapshot, m_state.selection);
     reportMetrics();
     return loaded;
 }
@@ -70,8 +71,9 @@ Result<void> EditorEngine::reload(const Body& body, bool locked)
     const int last = m_document->characterCount() - 1;
     m_state.select(std::min(before.anchor, last), std::min(before.position, last));
     if (loaded) {
+        m_snapshot = snapshotSharing(body);
         m_history.closeGroup();
-        m_history.record(body, before, m_state.selection, m_clock());
+        m_history.record(m_snapshot, before, m_state.selection, m_clock());
         m_history.closeGroup();
     }
     reportMetrics();
@@ -161,7 +163,8 @@ void EditorEngine::finishChange(EditorSelection before, bool separateStep)
     if (!m_loading) {
         if (separateStep)
             m_history.closeGroup();
-        m_history.record(body, before, m_state.selection, m_clock());
+        m_snapshot = snapshotOf(*body, m_snapshot);
+        m_history.record(m_snapshot, before, m_state.selection, m_clock());
         if (separateStep)
             m_history.closeGroup();
         changed(currentBody());
@@ -169,17 +172,19 @@ void EditorEngine::finishChange(EditorSelection before, bool separateStep)
     reportMetrics();
 }
 
-bool EditorEngine::restore(const HistoryEntry& entry)
+bool EditorEngine::restore(const BasicHistoryEntry<Snapshot>& entry)
 {
-    if (auto loaded = loadBody(*m_document, entry.body); !loaded) {
+    const Body body = bodyOf(entry.body);
+    if (auto loaded = loadBody(*m_document, body); !loaded) {
         // A step that cannot be shown leaves the note read-only rather than reporting an
         // empty document as its body.
         m_loadable = false;
         m_unloadableReason = QString::fromStdString(loaded.error());
-        m_current = entry.body;
+        m_current = body;
         return false;
     }
     m_documentDirty = false;
+    m_snapshot = entry.body;
     m_current = makeBody(serializeDocument(*m_document, PictureForm::Name));
     const int last = m_document->characterCount() - 1;
     m_state.select(std::min(entry.selection.anchor, last), std::min(entry.selection.position, last));

@@ -5,6 +5,7 @@
 
 #include "host/records.h"
 #include "host/result.h"
+#include "ui/notes/body_snapshot.h"
 #include "ui/notes/editor_history.h"
 #include "ui/notes/editor_state.h"
 #include "ui/notes/note_document.h"
@@ -87,14 +88,16 @@ private:
     void ensureTrailingParagraph();
     void reportMetrics();
     void startLoading();
-    bool restore(const HistoryEntry& entry);
+    bool restore(const BasicHistoryEntry<Snapshot>& entry);
     void changed(const Body& body) { if (onChange) onChange(body); }
     void documentChanged() { if (onDocumentChange) onDocumentChange(); }
 
     Clock m_clock;
     std::unique_ptr<NoteDocument> m_document;
     EditorState m_state;
-    EditorHistory m_history;
+    // Steps share every top-level element they have in common.
+    BasicEditorHistory<Snapshot> m_history;
+    Snapshot m_snapshot; // of the current content
     // The current body as the history keeps it (pictures by name), or the stored body when the
     // editor could not load it.
     mutable Body m_current;
