@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 
 namespace nivora {
 
@@ -55,16 +56,17 @@ Project rewriteImages(const Project& project, const std::function<bool(const Out
                       const std::function<ImageVisitor(const OutlineNode&)>& visitorFor)
 {
     Project next = project;
-    for (OutlineNode& node : next.nodes) {
+    // Read through const: writing to a shared node record copies it, so only changed nodes do.
+    for (std::size_t i = 0; i < next.nodes.size(); ++i) {
+        const OutlineNode& node = std::as_const(next.nodes)[i];
         if (node.locked || !node.body || !wanted(node)) continue;
         json::value body = *node.body;
         int index = 0;
-        bool changed = false;
         // The document element itself is never an image; only its descendants are visited.
-        changed = visitImages(body, index, visitorFor(node));
-        if (!changed) continue;
-        node.body = makeBody(std::move(body));
-        node.updatedAt = nowIso();
+        if (!visitImages(body, index, visitorFor(node))) continue;
+        OutlineNode& changed = next.nodes[i];
+        changed.body = makeBody(std::move(body));
+        changed.updatedAt = nowIso();
     }
     return next;
 }
