@@ -95,8 +95,11 @@ bool hasMarks(const QTextCharFormat& format)
 
 void setMark(QTextCharFormat& format, int rank, const json::object& attrs)
 {
+    // Always the complete attributes: equal marks must be equal properties, or Qt keeps their
+    // runs apart and the body gets two texts where one belongs.
     if (markHasAttrs(rank))
-        format.setProperty(markProperty(rank), compactJson(attrs));
+        format.setProperty(markProperty(rank),
+            compactJson(completeAttrs(markTypeAt(rank), boost::json::object{{"attrs", attrs}})));
     else
         format.setProperty(markProperty(rank), true);
     applyMarkLook(format);

@@ -393,7 +393,8 @@ private:
                 }
                 continue;
             }
-            if (marks != pendingMarks)
+            // Runs whose marks are written alike are one text, however their properties differ.
+            if (marks != pendingMarks && !pending.isEmpty() && marksJson(marks) != marksJson(pendingMarks))
                 flush();
             pendingMarks = marks;
             if (format.hasProperty(prop::LineChar)) {
