@@ -28,8 +28,8 @@ constexpr std::uint32_t kSeeds = 2000;
 
 bool isContainer(std::string_view type)
 {
-    const ElementSpec* spec = elementSpec(type);
-    return spec && spec->content.requiresContent();
+    const ElementSpec* schema = elementSpec(type);
+    return schema && schema->content.requiresContent();
 }
 
 bool nests(std::string_view type)
@@ -160,8 +160,8 @@ private:
             if (content.size() > 1)
                 features.insert("list item holding several blocks");
             const auto isList = [](const json::value& child) {
-                const ElementSpec* spec = elementSpec(nodeType(child));
-                return spec && spec->isList();
+                const ElementSpec* schema = elementSpec(nodeType(child));
+                return schema && schema->isList();
             };
             if (std::any_of(content.begin(), content.end(), isList))
                 features.insert("list nested in a list item");
@@ -263,10 +263,10 @@ TEST(RandomBody, EveryBodyIsLoadableCanonicalAndWithinTheRules)
 TEST(RandomBody, SeedsReachEveryTypeAndEveryKindOfNesting)
 {
     const Survey survey = surveySeeds(kSeeds);
-    for (const ElementSpec& spec : elementSpecs())
-        EXPECT_TRUE(survey.elements.contains(std::string(spec.type))) << spec.type;
-    for (const MarkSpec& spec : markSpecs())
-        EXPECT_TRUE(survey.marks.contains(std::string(spec.type))) << spec.type;
+    for (const ElementSpec& schema : elementSpecs())
+        EXPECT_TRUE(survey.elements.contains(std::string(schema.type))) << schema.type;
+    for (const MarkSpec& schema : markSpecs())
+        EXPECT_TRUE(survey.marks.contains(std::string(schema.type))) << schema.type;
 
     const char* const features[] = {
         "checked task item", "unchecked task item", "ordered list starting elsewhere than 1",

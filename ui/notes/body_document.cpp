@@ -37,8 +37,8 @@ json::array normalizeMarks(const json::array& marks)
     std::string_view previousType;
     for (const json::value* mark : ordered) {
         const std::string_view type = nodeType(*mark);
-        const MarkSpec* spec = markSpec(type);
-        if (!spec) {
+        const MarkSpec* schema = markSpec(type);
+        if (!schema) {
             result.push_back(*mark);
             continue;
         }
@@ -47,7 +47,7 @@ json::array normalizeMarks(const json::array& marks)
         previousType = type;
         json::object out;
         out["type"] = type;
-        if (!spec->attrs.empty())
+        if (!schema->attrs.empty())
             out["attrs"] = completeAttrs(type, *mark);
         result.push_back(std::move(out));
     }
@@ -57,14 +57,14 @@ json::array normalizeMarks(const json::array& marks)
 json::value normalizeBody(const json::value& node)
 {
     const std::string_view type = nodeType(node);
-    const ElementSpec* spec = elementSpec(type);
-    if (!spec)
+    const ElementSpec* schema = elementSpec(type);
+    if (!schema)
         return node;
     const json::object& stored = node.get_object();
 
     json::object out;
     out["type"] = type;
-    if (!spec->attrs.empty())
+    if (!schema->attrs.empty())
         out["attrs"] = completeAttrs(type, node);
     const auto content = contentOf(node);
     if (!content.empty()) {
@@ -101,18 +101,18 @@ namespace {
 
 std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-Result<void> checkMarks(const json::value& node, const ElementSpec& spec, bool marksAllowed)
+Result<void> checkMarks(const json::value& node, const ElementSpec& schema, bool marksAllowed)
 {
     const auto* stored = node.get_object().if_contains("marks");
     if (!stored)
         return {};
     if (!stored->is_array())
-        return fail("The marks of a " + quoted(spec.type) + " element are not a list.");
+        return fail("The marks of a " + quoted(schema.type) + " element are not a list.");
     const json::array& marks = stored->get_array();
     if (marks.empty())
         return {};
-    if (!spec.isInline() || !marksAllowed)
-        return fail("A " + quoted(spec.type) + " element carries marks where none are allowed.");
+    if (!schema.isInline() || !marksAllowed)
+        return fail("A " + quoted(schema.type) + " element carries marks where none are allowed.");
     bool hasCode = false;
     std::vector<std::string_view> seen;
     for (const json::value& mark : marks) {
@@ -132,11 +132,11 @@ Result<void> checkMarks(const json::value& node, const ElementSpec& spec, bool m
 Result<void> checkElement(const json::value& node, bool marksAllowed)
 {
     const std::string_view type = nodeType(node);
-    const ElementSpec* spec = elementSpec(type);
-    if (!spec)
+    const ElementSpec* schema = elementSpec(type);
+    if (!schema)
         return fail(node.is_object() ? "Unknown element type " + quoted(type) + "."
                                      : std::string("An element is not an object."));
-    if (auto marks = checkMarks(node, *spec, marksAllowed); !marks)
+    if (auto marks = checkMarks(node, *schema, marksAllowed); !marks)
         return marks;
     if (type == "text") {
         const auto* text = node.get_object().if_contains("text");
@@ -150,13 +150,13 @@ Result<void> checkElement(const json::value& node, bool marksAllowed)
     if (!content->is_array())
         return fail("The content of a " + quoted(type) + " element is not a list.");
     const json::array& children = content->get_array();
-    if (!children.empty() && spec->content.isLeaf())
+    if (!children.empty() && schema->content.isLeaf())
         return fail("A " + quoted(type) + " element cannot have content.");
     for (std::size_t i = 0; i < children.size(); ++i) {
-        if (auto child = checkElement(children[i], spec->marksAllowed); !child)
+        if (auto child = checkElement(children[i], schema->marksAllowed); !child)
             return child;
         const ElementSpec& childSpec = *elementSpec(nodeType(children[i]));
-        if (childSpec.type == "doc" || !contentAllows(*spec, i, childSpec))
+        if (childSpec.type == "doc" || !contentAllows(*schema, i, childSpec))
             return fail("A " + quoted(childSpec.type) + " element cannot stand at position "
                 + std::to_string(i + 1) + " of a " + quoted(type) + " element.");
     }

@@ -311,8 +311,8 @@ json::value element(std::string_view type, json::object attrs = {}, json::array 
     json::object out;
     out.reserve(3); // growing a Boost.JSON object rehashes; this was a tenth of the reading time
     out["type"] = type;
-    const ElementSpec* spec = elementSpec(type);
-    if (!spec->attrs.empty()) {
+    const ElementSpec* schema = elementSpec(type);
+    if (!schema->attrs.empty()) {
         json::value stored = json::object{{"attrs", std::move(attrs)}};
         out["attrs"] = completeAttrs(type, stored);
     }
@@ -326,10 +326,10 @@ json::value filler(std::string_view typeOrGroup)
 {
     if (typeOrGroup == "block" || typeOrGroup == "paragraph")
         return element("paragraph");
-    const ElementSpec* spec = elementSpec(typeOrGroup);
+    const ElementSpec* schema = elementSpec(typeOrGroup);
     json::array content;
-    if (spec->content.requiresContent())
-        content.push_back(filler(spec->content.first));
+    if (schema->content.requiresContent())
+        content.push_back(filler(schema->content.first));
     return element(typeOrGroup, {}, std::move(content));
 }
 
@@ -367,7 +367,7 @@ public:
 
 private:
     struct Frame {
-        const ElementSpec* spec;
+        const ElementSpec* schema;
         json::object attrs;
         json::array content;
         bool automatic;
@@ -644,30 +644,30 @@ private:
         const ElementSpec& child = *elementSpec(type);
         while (true) {
             Frame& frame = top();
-            const ElementSpec& spec = *frame.spec;
+            const ElementSpec& schema = *frame.schema;
             const std::size_t index = frame.content.size();
-            if (contentAllows(spec, index, child))
+            if (contentAllows(schema, index, child))
                 return;
             // A list item's first block must be a paragraph: give it an empty one.
-            if (index == 0 && spec.content.first == "paragraph" && contentAllows(spec, 1, child)) {
+            if (index == 0 && schema.content.first == "paragraph" && contentAllows(schema, 1, child)) {
                 frame.content.push_back(filler("paragraph"));
                 return;
             }
             // A helper wrapper gives way only to an element an enclosing frame can take, or a
             // real row arriving after a helper row would reopen the helper forever.
-            if (spec.isTextblock() || (frame.automatic && enclosingFrameAccepts(child))) {
+            if (schema.isTextblock() || (frame.automatic && enclosingFrameAccepts(child))) {
                 closeTop();
                 continue;
             }
-            if (spec.isList()) {
+            if (schema.isList()) {
                 openFrame("listItem", {}, true);
                 continue;
             }
-            if (spec.type == "table") {
+            if (schema.type == "table") {
                 openFrame("tableRow", {}, true);
                 continue;
             }
-            if (spec.type == "tableRow") {
+            if (schema.type == "tableRow") {
                 openFrame("tableCell", {}, true);
                 continue;
             }
@@ -683,9 +683,9 @@ private:
     {
         for (std::size_t i = m_frames.size() - 1; i-- > 0;) {
             const Frame& frame = m_frames[i];
-            if (contentAllows(*frame.spec, frame.content.size(), child))
+            if (contentAllows(*frame.schema, frame.content.size(), child))
                 return true;
-            if (!frame.automatic && !frame.spec->isTextblock())
+            if (!frame.automatic && !frame.schema->isTextblock())
                 return false;
         }
         return false;
@@ -694,13 +694,13 @@ private:
     // Makes the top frame one that holds inline content.
     void placeInline()
     {
-        while (!top().spec->isTextblock()) {
-            const ElementSpec& spec = *top().spec;
-            if (spec.isList())
+        while (!top().schema->isTextblock()) {
+            const ElementSpec& schema = *top().schema;
+            if (schema.isList())
                 openFrame("listItem", {}, true);
-            else if (spec.type == "table")
+            else if (schema.type == "table")
                 openFrame("tableRow", {}, true);
-            else if (spec.type == "tableRow")
+            else if (schema.type == "tableRow")
                 openFrame("tableCell", {}, true);
             else
                 openFrame("paragraph", {}, true);
@@ -710,7 +710,7 @@ private:
     // A block without a read rule ends the current text block once it holds something.
     void endTextblock()
     {
-        if (m_frames.size() > 1 && top().spec->isTextblock() && !top().content.empty())
+        if (m_frames.size() > 1 && top().schema->isTextblock() && !top().content.empty())
             closeTop();
     }
 
@@ -718,7 +718,7 @@ private:
     {
         placeInline();
         Frame& frame = top();
-        if (!frame.spec->marksAllowed || !contentAllows(*frame.spec, frame.content.size(),
+        if (!frame.schema->marksAllowed || !contentAllows(*frame.schema, frame.content.size(),
                 *elementSpec(nodeType(node))))
             return; // an image or a break cannot stand in code
         if (!m_marks.empty())
@@ -732,7 +732,7 @@ private:
             return;
         placeInline();
         Frame& frame = top();
-        json::array marks = frame.spec->marksAllowed ? m_marks : json::array();
+        json::array marks = frame.schema->marksAllowed ? m_marks : json::array();
         if (!frame.content.empty()) {
             json::object& last = frame.content.back().get_object();
             const json::value* lastMarks = last.if_contains("marks");
@@ -795,7 +795,7 @@ private:
                 collapsed += ' ';
             inSpace = isHtmlSpace(c);
         }
-        const bool inTextblock = top().spec->isTextblock();
+        const bool inTextblock = top().schema->isTextblock();
         if (collapsed == " " && !inTextblock)
             return;
         if (collapsed.starts_with(' ') && startsLine())
@@ -807,7 +807,7 @@ private:
     bool startsLine()
     {
         const Frame& frame = top();
-        if (!frame.spec->isTextblock() || frame.content.empty())
+        if (!frame.schema->isTextblock() || frame.content.empty())
             return true;
         const json::value& last = frame.content.back();
         if (nodeType(last) == "hardBreak")
@@ -820,12 +820,12 @@ private:
     {
         Frame frame = std::move(m_frames.back());
         m_frames.pop_back();
-        const ElementSpec& spec = *frame.spec;
-        if (spec.isTextblock() && spec.type != "codeBlock" && !m_keep)
+        const ElementSpec& schema = *frame.schema;
+        if (schema.isTextblock() && schema.type != "codeBlock" && !m_keep)
             trimTrailingSpace(frame.content);
-        if (frame.content.empty() && spec.content.requiresContent())
-            frame.content.push_back(filler(spec.content.first));
-        top().content.push_back(element(spec.type, std::move(frame.attrs), std::move(frame.content)));
+        if (frame.content.empty() && schema.content.requiresContent())
+            frame.content.push_back(filler(schema.content.first));
+        top().content.push_back(element(schema.type, std::move(frame.attrs), std::move(frame.content)));
     }
 
     static void trimTrailingSpace(json::array& content)

@@ -137,8 +137,8 @@ public:
     void writeNode(const json::value& node)
     {
         const std::string_view type = nodeType(node);
-        const ElementSpec* spec = elementSpec(type);
-        if (spec && spec->isInline()) {
+        const ElementSpec* schema = elementSpec(type);
+        if (schema && schema->isInline()) {
             syncMarks(node);
             writeInline(node, type);
             return;

@@ -10,8 +10,8 @@ namespace {
 
 bool isList(const json::value& node)
 {
-    const ElementSpec* spec = elementSpec(nodeType(node));
-    return spec && spec->isList();
+    const ElementSpec* schema = elementSpec(nodeType(node));
+    return schema && schema->isList();
 }
 
 // A paragraph holding a hard break is not empty.

@@ -99,9 +99,9 @@ const std::array<MarkSpec, 9> kMarks{{
 
 const AttrSpec* findAttr(std::span<const AttrSpec> attrs, std::string_view name)
 {
-    for (const AttrSpec& spec : attrs) {
-        if (spec.name == name)
-            return &spec;
+    for (const AttrSpec& schema : attrs) {
+        if (schema.name == name)
+            return &schema;
     }
     return nullptr;
 }
@@ -130,19 +130,19 @@ std::optional<std::int64_t> integerOf(const boost::json::value& value)
 }
 
 // The stored value when it has the attribute's kind, else the default.
-boost::json::value readAttr(const AttrSpec& spec, const boost::json::value* stored)
+boost::json::value readAttr(const AttrSpec& schema, const boost::json::value* stored)
 {
     if (stored) {
-        if (stored->is_null() && spec.nullable)
+        if (stored->is_null() && schema.nullable)
             return nullptr;
-        if (spec.kind == AttrKind::Text && stored->is_string())
+        if (schema.kind == AttrKind::Text && stored->is_string())
             return *stored;
-        if (spec.kind == AttrKind::Integer) {
+        if (schema.kind == AttrKind::Integer) {
             if (auto number = integerOf(*stored))
                 return *number;
         }
     }
-    return spec.defaultValue();
+    return schema.defaultValue();
 }
 
 const boost::json::value* storedAttr(const boost::json::value& node, std::string_view name)
@@ -180,18 +180,18 @@ std::span<const MarkSpec> markSpecs() { return kMarks; }
 
 const ElementSpec* elementSpec(std::string_view type)
 {
-    for (const ElementSpec& spec : kElements) {
-        if (spec.type == type)
-            return &spec;
+    for (const ElementSpec& schema : kElements) {
+        if (schema.type == type)
+            return &schema;
     }
     return nullptr;
 }
 
 const MarkSpec* markSpec(std::string_view type)
 {
-    for (const MarkSpec& spec : kMarks) {
-        if (spec.type == type)
-            return &spec;
+    for (const MarkSpec& schema : kMarks) {
+        if (schema.type == type)
+            return &schema;
     }
     return nullptr;
 }
@@ -205,15 +205,15 @@ int markRank(std::string_view type)
     return int(kMarks.size());
 }
 
-bool matchesTypeOrGroup(const ElementSpec& spec, std::string_view typeOrGroup)
+bool matchesTypeOrGroup(const ElementSpec& schema, std::string_view typeOrGroup)
 {
     if (typeOrGroup == "block")
-        return spec.isBlock();
+        return schema.isBlock();
     if (typeOrGroup == "inline")
-        return spec.isInline();
+        return schema.isInline();
     if (typeOrGroup == "list")
-        return spec.isList();
-    return !typeOrGroup.empty() && spec.type == typeOrGroup;
+        return schema.isList();
+    return !typeOrGroup.empty() && schema.type == typeOrGroup;
 }
 
 bool contentAllows(const ElementSpec& parent, std::size_t index, const ElementSpec& child)
@@ -286,10 +286,10 @@ bool hasMark(const boost::json::value& node, std::string_view markType)
 
 boost::json::value attrValue(const boost::json::value& node, std::string_view name)
 {
-    const AttrSpec* spec = findAttr(attrsOfType(nodeType(node)), name);
-    if (!spec)
+    const AttrSpec* schema = findAttr(attrsOfType(nodeType(node)), name);
+    if (!schema)
         return nullptr;
-    return readAttr(*spec, storedAttr(node, name));
+    return readAttr(*schema, storedAttr(node, name));
 }
 
 std::string attrText(const boost::json::value& node, std::string_view name)
@@ -324,8 +324,8 @@ std::optional<std::int64_t> attrOptionalInt(const boost::json::value& node, std:
 boost::json::object completeAttrs(std::string_view type, const boost::json::value& node)
 {
     boost::json::object attrs;
-    for (const AttrSpec& spec : attrsOfType(type))
-        attrs[spec.name] = readAttr(spec, storedAttr(node, spec.name));
+    for (const AttrSpec& schema : attrsOfType(type))
+        attrs[schema.name] = readAttr(schema, storedAttr(node, schema.name));
     return attrs;
 }
 

@@ -87,7 +87,7 @@ int markRank(std::string_view type);
 // Whether `child` may stand at position `index` of `parent`'s content.
 bool contentAllows(const ElementSpec& parent, std::size_t index, const ElementSpec& child);
 // Whether an element type is the named type or belongs to the named group.
-bool matchesTypeOrGroup(const ElementSpec& spec, std::string_view typeOrGroup);
+bool matchesTypeOrGroup(const ElementSpec& schema, std::string_view typeOrGroup);
 
 // ---- Reading helpers. They accept any JSON: a missing or malformed part reads as absent. ----
 

@@ -17,7 +17,7 @@ namespace {
 void appendPlain(const json::value& element, QString& out, bool& firstBlock)
 {
     const std::string_view type = nodeType(element);
-    const ElementSpec* spec = elementSpec(type);
+    const ElementSpec* schema = elementSpec(type);
     if (type == "text") {
         const std::string_view text = textOf(element);
         out += QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -27,7 +27,7 @@ void appendPlain(const json::value& element, QString& out, bool& firstBlock)
         out += QChar(u'\n');
         return;
     }
-    if (spec && spec->isTextblock()) {
+    if (schema && schema->isTextblock()) {
         if (!firstBlock)
             out += QChar(u'\n');
         firstBlock = false;
