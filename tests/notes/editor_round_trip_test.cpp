@@ -1,10 +1,12 @@
 #include "tests/support/gui_environment.h"
 
+#include "tests/support/editor_fixture.h"
+#include "tests/support/random_body.h"
+
 #include "ui/i18n/built_in_documents.h"
 #include "ui/i18n/languages.h"
 #include "ui/notes/body_document.h"
 #include "ui/notes/body_html_read.h"
-#include "ui/notes/body_lists.h"
 #include "ui/notes/body_schema.h"
 #include "ui/notes/editor_format.h"
 #include "ui/notes/editor_loader.h"
@@ -12,7 +14,6 @@
 #include "ui/notes/markdown.h"
 #include "ui/notes/note_document.h"
 #include "ui/notes/pasted_html.h"
-#include "tests/support/random_body.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -28,34 +29,9 @@ namespace {
 
 namespace json = boost::json;
 
-// Adjacent texts with the same marks are one run in any editor.
-json::value mergedTexts(const json::value& node)
-{
-    if (!node.is_object())
-        return node;
-    json::object out = node.get_object();
-    if (auto* content = out.if_contains("content"); content && content->is_array()) {
-        json::array merged;
-        for (const json::value& child : content->get_array()) {
-            json::value next = mergedTexts(child);
-            if (!merged.empty() && nodeType(merged.back()) == "text" && nodeType(next) == "text"
-                && json::value(marksOf(merged.back()).empty() ? json::array() : merged.back().at("marks"))
-                    == json::value(marksOf(next).empty() ? json::array() : next.at("marks"))) {
-                auto& text = merged.back().as_object()["text"].as_string();
-                text.append(next.at("text").as_string());
-                continue;
-            }
-            merged.push_back(std::move(next));
-        }
-        out["content"] = std::move(merged);
-    }
-    return out;
-}
-
-json::value expectedAfterLoad(const json::value& body)
-{
-    return mergedTexts(normalizeBody(withTrailingParagraph(mergeSplitLists(body))));
-}
+// What the editor shows for a stored body: split lists merged, trailing paragraph, canonical
+// form, adjacent texts with the same marks as one.
+json::value expectedAfterLoad(const json::value& body) { return testing_support::editorForm(body); }
 
 json::value roundTrip(const json::value& body)
 {

@@ -60,9 +60,6 @@ void removeMarker(QTextDocument& document, const QString& marker)
         found.removeSelectedText();
 }
 
-} // namespace
-
-namespace {
 // A paragraph that holds only "¶" stands for an empty paragraph, which Markdown cannot write.
 void emptyPilcrows(json::value& node)
 {
@@ -80,6 +77,7 @@ void emptyPilcrows(json::value& node)
     for (json::value& child : content->as_array())
         emptyPilcrows(child);
 }
+
 } // namespace
 
 json::value fixtureBody(std::string_view text)

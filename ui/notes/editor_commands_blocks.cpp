@@ -79,21 +79,6 @@ bool isHeading(const QTextBlock& block, int level)
     return kindOf(block) == BlockKind::Heading && block.blockFormat().intProperty(prop::HeadingLevel) == level;
 }
 
-// A list item starts with a paragraph: its first block keeps that type.
-bool opensListItem(const QTextBlock& block)
-{
-    const ContainerPath path = pathOf(block);
-    if (path.items.isEmpty() || path.items.last().kind != ContainerKind::ListItem)
-        return false;
-    const std::vector<FrameItem> items = regionItems(block);
-    const int index = itemIndex(items, block);
-    if (index <= 0)
-        return true;
-    const ContainerPath previous = items[std::size_t(index - 1)].path();
-    const qsizetype k = path.items.size() - 1;
-    return previous.items.size() <= k || previous.items[k].id != path.items[k].id;
-}
-
 // Sets every selected text block to the kind; applies when one of them differs.
 Command setBlocks(BlockKind kind, int level, std::optional<QString> language)
 {

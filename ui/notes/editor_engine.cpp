@@ -191,30 +191,15 @@ bool EditorEngine::restore(const BasicHistoryEntry<Snapshot>& entry)
     return true;
 }
 
-bool EditorEngine::undo()
-{
-    if (!canUndo())
-        return false;
-    auto entry = m_history.undo();
-    if (!entry)
-        return false;
-    if (!restore(*entry))
-        return false;
-    documentChanged();
-    changed(currentBody());
-    reportMetrics();
-    return true;
-}
+bool EditorEngine::undo() { return canUndo() && show(m_history.undo()); }
 
-bool EditorEngine::redo()
+bool EditorEngine::redo() { return canRedo() && show(m_history.redo()); }
+
+bool EditorEngine::show(const std::optional<BasicHistoryEntry<Snapshot>>& entry)
 {
-    if (!canRedo())
+    if (!entry || !restore(*entry))
         return false;
-    auto entry = m_history.redo();
-    if (!entry)
-        return false;
-    if (!restore(*entry))
-        return false;
+    // What undo and redo bring back is reported like any change.
     documentChanged();
     changed(currentBody());
     reportMetrics();
@@ -264,19 +249,14 @@ QString plainTextOfRange(const QTextDocument& document, int from, int to)
                 if (start >= end)
                     continue;
                 const QTextCharFormat format = fragment.charFormat();
-                const QString piece = fragment.text().mid(start - fragment.position(), end - start);
-                for (QChar c : piece) {
-                    if (c == QChar::LineSeparator) {
-                        if (format.hasProperty(prop::LineChar))
-                            text += QChar(char16_t(format.intProperty(prop::LineChar)));
-                        else
-                            text += QChar(u'\n');
-                    } else if (c == QChar::ObjectReplacementCharacter && format.isImageFormat()) {
-                        text += QChar(u'\n');
-                    } else {
-                        text += c;
-                    }
-                }
+                QString piece = fragment.text().mid(start - fragment.position(), end - start);
+                if (format.isImageFormat())
+                    piece.replace(QChar::ObjectReplacementCharacter, QChar(u'\n'));
+                // A line separator is a line feed unless it stands for another character.
+                piece.replace(QChar::LineSeparator, format.hasProperty(prop::LineChar)
+                        ? QChar(char16_t(format.intProperty(prop::LineChar)))
+                        : QChar(u'\n'));
+                text += piece;
             }
         }
         if (block == lastBlock)

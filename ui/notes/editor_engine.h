@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace nivora {
 
@@ -89,6 +90,7 @@ private:
     void reportMetrics();
     void startLoading();
     bool restore(const BasicHistoryEntry<Snapshot>& entry);
+    bool show(const std::optional<BasicHistoryEntry<Snapshot>>& entry);
     void changed(const Body& body) { if (onChange) onChange(body); }
     void documentChanged() { if (onDocumentChange) onDocumentChange(); }
 

@@ -128,21 +128,6 @@ struct BlockRule {
     std::function<Command(const QRegularExpressionMatch&)> command;
 };
 
-// A list item starts with a paragraph, so its first block keeps that type.
-bool opensListItem(const QTextBlock& block)
-{
-    const ContainerPath path = pathOf(block);
-    if (path.items.isEmpty() || path.items.last().kind != ContainerKind::ListItem)
-        return false;
-    const std::vector<FrameItem> items = regionItems(block);
-    const int index = itemIndex(items, block);
-    if (index <= 0)
-        return true;
-    const ContainerPath previous = items[std::size_t(index - 1)].path();
-    const qsizetype depth = path.items.size();
-    return previous.items.size() < depth || previous.items[depth - 1].id != path.items.last().id;
-}
-
 Command blockTypeRule(Command command)
 {
     return [command](EditorState& state, Dispatch* dispatch) {

@@ -54,6 +54,20 @@ bool isTextBlock(const QTextBlock& block)
 
 bool isCodeBlock(const QTextBlock& block) { return kindOf(block) == BlockKind::CodeBlock; }
 
+bool opensListItem(const QTextBlock& block)
+{
+    const ContainerPath path = pathOf(block);
+    if (path.items.isEmpty() || path.items.last().kind != ContainerKind::ListItem)
+        return false;
+    const std::vector<FrameItem> items = regionItems(block);
+    const int index = itemIndex(items, block);
+    if (index <= 0)
+        return true;
+    const ContainerPath previous = items[std::size_t(index - 1)].path();
+    const qsizetype depth = path.items.size();
+    return previous.items.size() < depth || previous.items[depth - 1].id != path.items.last().id;
+}
+
 QTextFrame* frameOf(const QTextBlock& block) { return QTextCursor(block).currentFrame(); }
 
 ContainerPath FrameItem::path() const

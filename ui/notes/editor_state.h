@@ -54,6 +54,9 @@ void setBlockKind(const QTextBlock& block, BlockKind kind);
 // Paragraph, heading or code block: a block that holds text.
 bool isTextBlock(const QTextBlock& block);
 bool isCodeBlock(const QTextBlock& block);
+// Whether the block is the first of its list item: a list item starts with a paragraph, so that
+// block keeps its type.
+bool opensListItem(const QTextBlock& block);
 QTextFrame* frameOf(const QTextBlock& block);
 
 // A child of a frame in document order: a block or a table.
