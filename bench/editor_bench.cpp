@@ -374,6 +374,7 @@ void benchLongBody()
     // The widget keeps the document laid out: its relayout comes on top of the engine's work.
     {
         EditorEngine shown(steppingClock());
+        shown.setShown(true);
         shown.document().setTextWidth(800);
         (void)shown.document().documentLayout();
         openOrAbort(shown, body);
@@ -565,6 +566,7 @@ int imagePeak(const std::string& file)
     {
         // Fonts, the platform plugin and the JPEG reader are loaded once per program, not per note.
         EditorEngine warm;
+        warm.setShown(true);
         const Body small = makeBody(normalizeBody(json::object{
             {"type", "doc"},
             {"content", json::array{imageBlock(jpeg(photograph(64, 48, 1)), 0, 64, 48),
@@ -585,6 +587,7 @@ int imagePeak(const std::string& file)
     const long before = statusKiB("VmRSS:");
 
     EditorEngine engine;
+    engine.setShown(true);
     openOrAbort(engine, body);
     const int decoded = layOutAndDecode(engine.document());
 
@@ -618,6 +621,7 @@ void benchPictureBody(const ScratchFolder& scratch)
     std::printf("  %-34s %9.2f ms   (no goal; pictures are decoded when first drawn)\n", "open (load)", ms(open));
     const double decode = medianOf(3, [&](int) {
         EditorEngine engine;
+        engine.setShown(true);
         openOrAbort(engine, pictures.body);
         const auto start = Clock::now();
         const int decoded = layOutAndDecode(engine.document());
@@ -628,7 +632,7 @@ void benchPictureBody(const ScratchFolder& scratch)
     std::printf("  %-34s %9.2f ms   (no goal)\n", "layout + decode at display size", ms(decode));
 
     {
-        // The report carries the pictures' data, so a keystroke in this note copies them.
+        // The report carries the pictures' data, shared with the elements the keystroke did not touch.
         EditorEngine engine(steppingClock());
         openOrAbort(engine, pictures.body);
         int reports = 0;

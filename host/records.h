@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/body.h"
 #include "host/shared_record_list.h"
 
 #include <boost/json/value.hpp>
@@ -11,15 +12,6 @@
 #include <vector>
 
 namespace nivora {
-
-// A node body is immutable and shared: copying a project or a history snapshot never
-// deep-copies bodies, which can hold megabytes of images.
-using Body = std::shared_ptr<const boost::json::value>;
-
-inline Body makeBody(boost::json::value value)
-{
-    return std::make_shared<const boost::json::value>(std::move(value));
-}
 
 struct OutlineNode {
     std::string id;

@@ -141,7 +141,7 @@ TEST(StarterProject, OtherLanguageAndNoSharedBodies)
                                                          "Guide utilisateur"}));
     EXPECT_EQ(first.nodes[1].bodyValue(), usageDocument("fr"));
     EXPECT_EQ(first.nodes[4].bodyValue(), userGuideDocument("fr"));
-    for (std::size_t i : {0u, 1u, 4u}) EXPECT_NE(first.nodes[i].body.get(), second.nodes[i].body.get()) << i;
+    for (std::size_t i : {0u, 1u, 4u}) EXPECT_NE(first.nodes[i].body.identity(), second.nodes[i].body.identity()) << i;
     EXPECT_NE(first.nodes[0].bodyValue(), second.nodes[0].bodyValue()) << "each emblem has its own imageId";
 }
 

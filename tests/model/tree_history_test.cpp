@@ -179,7 +179,7 @@ TEST(Snapshots, ShareBodiesAndKeepTheirRecordsWhenTheLiveProjectChanges)
     Project live = outline("A,B");
     live.nodes[0].body = bodyWithText("big");
     const Snapshot snapshot = takeSnapshot(live);
-    EXPECT_EQ(snapshot.nodes[0].body.get(), std::as_const(live).nodes[0].body.get()); // shared, not copied
+    EXPECT_EQ(snapshot.nodes[0].body.identity(), std::as_const(live).nodes[0].body.identity()); // shared, not copied
     live.nodes[0].title = "changed";
     live.nodes[0].tags.push_back("t");
     live.nodes[0].body = bodyWithText("replaced");
@@ -211,7 +211,7 @@ TEST(Snapshots, RestoreTakesTreeFromSnapshotAndNoteFieldsFromCurrent)
     EXPECT_EQ(rc.theme, "claude");
     EXPECT_EQ(rc.tags, std::vector<std::string>{"t"});
     EXPECT_EQ(rc.updatedAt, "2050-01-01T00:00:00.000Z");
-    EXPECT_EQ(rc.body.get(), c.body.get());
+    EXPECT_EQ(rc.body.identity(), c.body.identity());
 
     snapshot.selectedId = "gone";
     EXPECT_EQ(restoreSnapshot(current, snapshot).selectedId, "A");

@@ -126,13 +126,15 @@ std::string runEditorSequence(const std::uint8_t* data, std::size_t size)
             break;
         }
         case 25: engine.run(wrapInOrderedList(1 + bytes.next() % 4)); break;
-        case 26: engine.reload(engine.currentBody(), false); break;
+        case 26: (void)engine.reload(engine.currentBody(), false); break;
         }
         if (failure.empty()) {
             // The document and what was last reported agree.
             const std::string now = json::serialize(serializeDocument(engine.document()));
-            if (now != json::serialize(*engine.currentBody()))
-                failure = "the document and the last report differ after step " + std::to_string(step);
+            const std::string reported = json::serialize(*engine.currentBody());
+            if (now != reported)
+                failure = "the document and the last report differ after step " + std::to_string(step)
+                    + " (operation " + std::to_string(op) + "):\n" + now + "\n" + reported;
         }
     }
     return failure;

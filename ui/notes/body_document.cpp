@@ -129,6 +129,9 @@ Result<void> checkMarks(const json::value& node, const ElementSpec& schema, bool
     return {};
 }
 
+template <class At>
+Result<void> checkChildren(const ElementSpec& schema, std::size_t count, At at);
+
 Result<void> checkElement(const json::value& node, bool marksAllowed)
 {
     const std::string_view type = nodeType(node);
@@ -150,15 +153,21 @@ Result<void> checkElement(const json::value& node, bool marksAllowed)
     if (!content->is_array())
         return fail("The content of a " + quoted(type) + " element is not a list.");
     const json::array& children = content->get_array();
-    if (!children.empty() && schema->content.isLeaf())
-        return fail("A " + quoted(type) + " element cannot have content.");
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (auto child = checkElement(children[i], schema->marksAllowed); !child)
+    return checkChildren(*schema, children.size(), [&children](std::size_t i) -> const json::value& { return children[i]; });
+}
+
+template <class At>
+Result<void> checkChildren(const ElementSpec& schema, std::size_t count, At at)
+{
+    if (count > 0 && schema.content.isLeaf())
+        return fail("A " + quoted(schema.type) + " element cannot have content.");
+    for (std::size_t i = 0; i < count; ++i) {
+        if (auto child = checkElement(at(i), schema.marksAllowed); !child)
             return child;
-        const ElementSpec& childSpec = *elementSpec(nodeType(children[i]));
-        if (childSpec.type == "doc" || !contentAllows(*schema, i, childSpec))
+        const ElementSpec& childSpec = *elementSpec(nodeType(at(i)));
+        if (childSpec.type == "doc" || !contentAllows(schema, i, childSpec))
             return fail("A " + quoted(childSpec.type) + " element cannot stand at position "
-                + std::to_string(i + 1) + " of a " + quoted(type) + " element.");
+                + std::to_string(i + 1) + " of a " + quoted(schema.type) + " element.");
     }
     return {};
 }
@@ -170,6 +179,17 @@ Result<void> checkBodyLoadable(const json::value& body)
     if (nodeType(body) != "doc")
         return fail("The body is not a \"doc\" element.");
     return checkElement(body, false);
+}
+
+Result<void> checkBodyLoadable(const Body& body)
+{
+    if (!body)
+        return fail("The note has no body.");
+    if (!body.isMadeOfElements())
+        return checkBodyLoadable(*body);
+    const std::vector<Body::Element>& elements = body.elements();
+    return checkChildren(*elementSpec("doc"), elements.size(),
+        [&elements](std::size_t i) -> const json::value& { return *elements[i]; });
 }
 
 json::value withTrailingParagraph(const json::value& body)

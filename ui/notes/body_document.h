@@ -3,6 +3,7 @@
 // The stored form of a node body: the empty body, the canonical writer (member order, complete
 // attrs, marks in schema order) and the check that decides whether the editor can load a body.
 
+#include "host/body.h"
 #include "host/result.h"
 
 #include <boost/json/array.hpp>
@@ -34,6 +35,8 @@ boost::json::array normalizeMarks(const boost::json::array& marks);
 // Containers left without content are accepted (the image gallery can leave them so).
 // The error names the first problem met.
 Result<void> checkBodyLoadable(const boost::json::value& body);
+// The same for a body made of shared elements, without building its whole value.
+Result<void> checkBodyLoadable(const Body& body);
 
 // While a body is open in the editor its document ends with a paragraph: an empty one is
 // appended when the last top-level element is anything else.

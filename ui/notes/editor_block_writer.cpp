@@ -51,7 +51,7 @@ QString toQString(std::string_view text)
 
 BlockWriter::BlockWriter(NoteDocument& document, const Body& owner, QTextCursor cursor, bool fresh)
     : m_document(document)
-    , m_body(owner)
+    , m_owner(owner.owner())
     , m_cursor(std::move(cursor))
     , m_fresh(fresh)
 {
@@ -62,16 +62,26 @@ BlockWriter::BlockWriter(NoteDocument& document, const Body& owner, QTextCursor 
 // continue as one list.
 void BlockWriter::loadBlocks(std::span<const json::value> blocks, const ContainerPath& path, bool topLevel)
 {
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const json::value& element = blocks[i];
+    loadSequence(blocks.size(), [&blocks](std::size_t i) -> const json::value& { return blocks[i]; }, path, topLevel);
+}
+
+void BlockWriter::loadTopLevel(const std::vector<Body::Element>& elements)
+{
+    loadSequence(elements.size(), [&elements](std::size_t i) -> const json::value& { return *elements[i]; }, {}, true);
+}
+
+template <class At>
+void BlockWriter::loadSequence(std::size_t count, At at, const ContainerPath& path, bool topLevel)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        const json::value& element = at(i);
         const std::string_view type = nodeType(element);
         if (type == "bulletList" || type == "orderedList") {
             ContainerPath listPath = path;
             listPath.items.append(makeContainer(element));
             loadItems(contentOf(element), listPath);
-            while (topLevel && i + 2 < blocks.size() && isEmptyParagraph(blocks[i + 1])
-                && nodeType(blocks[i + 2]) == type) {
-                loadItems(contentOf(blocks[i + 2]), listPath);
+            while (topLevel && i + 2 < count && isEmptyParagraph(at(i + 1)) && nodeType(at(i + 2)) == type) {
+                loadItems(contentOf(at(i + 2)), listPath);
                 i += 2;
             }
         } else if (type == "blockquote") {
@@ -166,7 +176,7 @@ void BlockWriter::insertImageBlockObject(const json::value& element)
             // A picture name from the editor's own history, or the body's bytes, shared.
             src = m_document.pictureForSource(std::string_view(value->get_string()));
             if (!src)
-                src = SharedSrc(m_body, &value->get_string());
+                src = SharedSrc(m_owner, &value->get_string());
         }
     }
     if (!src)

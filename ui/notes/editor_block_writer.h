@@ -10,7 +10,9 @@
 
 #include <QTextCursor>
 
+#include <memory>
 #include <span>
+#include <vector>
 
 namespace nivora {
 
@@ -25,6 +27,8 @@ public:
     // Blocks at one container level under `path`. At the top level, lists split by one empty
     // paragraph continue as one list.
     void loadBlocks(std::span<const boost::json::value> blocks, const ContainerPath& path, bool topLevel);
+    // A document's top-level elements, each shared on its own.
+    void loadTopLevel(const std::vector<Body::Element>& elements);
     // Inline elements at the cursor; `code` writes them as code-block text.
     void loadInline(std::span<const boost::json::value> inlines, bool code);
     // Takes the fresh block or makes a new one after the cursor's block.
@@ -34,6 +38,8 @@ public:
     bool fresh() const { return m_fresh; }
 
 private:
+    template <class At>
+    void loadSequence(std::size_t count, At at, const ContainerPath& path, bool topLevel);
     void loadItems(std::span<const boost::json::value> items, const ContainerPath& listPath);
     void loadContainerContent(std::span<const boost::json::value> content, const ContainerPath& path);
     void placeholder(const ContainerPath& path);
@@ -44,7 +50,7 @@ private:
     void loadTable(const boost::json::value& element, const ContainerPath& path);
 
     NoteDocument& m_document;
-    Body m_body;
+    std::shared_ptr<const void> m_owner; // keeps the pictures' bytes alive
     QTextCursor m_cursor;
     bool m_fresh = true;
 };

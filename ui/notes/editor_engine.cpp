@@ -2,7 +2,6 @@
 
 #include "ui/notes/editor_input_rules.h"
 #include "ui/notes/editor_loader.h"
-#include "ui/notes/editor_serializer.h"
 #include "ui/notes/note_totals.h"
 
 #include <QDateTime>
@@ -15,8 +14,12 @@ namespace nivora {
 EditorEngine::EditorEngine(Clock clock)
     : m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); }))
     , m_document(std::make_unique<NoteDocument>())
+    , m_bodies(std::make_unique<EditorBodyCache>(*m_document))
 {
     m_state.document = m_document.get();
+    // Nothing needs laying out until a view shows the document (setShown): laying out a long
+    // note after every change costs more than the change.
+    m_document->setLayoutEnabled(false);
     m_timerContext = std::make_unique<QObject>();
     m_typedRule = applyTypedRules;
     // Whether a command or a native edit changed anything, without comparing whole bodies.
@@ -25,6 +28,11 @@ EditorEngine::EditorEngine(Clock clock)
 }
 
 EditorEngine::~EditorEngine() = default;
+
+void EditorEngine::setShown(bool shown)
+{
+    m_document->setLayoutEnabled(shown);
+}
 
 void EditorEngine::startLoading()
 {
@@ -43,8 +51,9 @@ Result<void> EditorEngine::load(const Body& body)
     auto loaded = loadBody(*m_document, body);
     m_loadable = bool(loaded);
     m_unloadableReason = loaded ? QString() : QString::fromStdString(loaded.error());
-    // Serialised when first asked for: opening a note costs no serialisation.
-    m_current = loaded ? Body() : body;
+    m_unloaded = loaded ? Body() : body;
+    // Opening a note costs no serialisation: the loaded elements stand for the document's.
+    m_bodies->reset(body);
     m_documentDirty = false;
     m_state.storedFormat.reset();
     documentChanged();
@@ -57,8 +66,7 @@ Result<void> EditorEngine::open(const Body& body, bool locked)
     auto loaded = load(body);
     m_state.placeCaret(0);
     // Undo to the start loads the stored body again, which gives the same document.
-    m_snapshot = snapshotSharing(body);
-    m_history.reset(m_snapshot, m_state.selection);
+    m_history.reset(body, m_state.selection);
     reportMetrics();
     return loaded;
 }
@@ -71,9 +79,8 @@ Result<void> EditorEngine::reload(const Body& body, bool locked)
     const int last = m_document->characterCount() - 1;
     m_state.select(std::min(before.anchor, last), std::min(before.position, last));
     if (loaded) {
-        m_snapshot = snapshotSharing(body);
         m_history.closeGroup();
-        m_history.record(m_snapshot, before, m_state.selection, m_clock());
+        m_history.record(body, before, m_state.selection, m_clock());
         m_history.closeGroup();
     }
     reportMetrics();
@@ -156,36 +163,33 @@ void EditorEngine::finishChange(EditorSelection before, bool separateStep)
         return;
     }
     m_documentDirty = false;
-    // The history keeps bodies with picture names, so a step never copies a picture; the owner
-    // gets the body with the pictures' data.
-    Body body = makeBody(serializeDocument(*m_document, PictureForm::Name));
-    m_current = body;
     if (!m_loading) {
+        // The history keeps bodies with picture names, so a step never copies a picture; the
+        // owner gets the body with the pictures' data.
+        const EditorBodyCache::Bodies bodies = m_bodies->bodies();
         if (separateStep)
             m_history.closeGroup();
-        m_snapshot = snapshotOf(*body, m_snapshot);
-        m_history.record(m_snapshot, before, m_state.selection, m_clock());
+        m_history.record(bodies.history, before, m_state.selection, m_clock());
         if (separateStep)
             m_history.closeGroup();
-        changed(currentBody());
+        changed(bodies.report);
     }
     reportMetrics();
 }
 
-bool EditorEngine::restore(const BasicHistoryEntry<Snapshot>& entry)
+bool EditorEngine::restore(const BasicHistoryEntry<Body>& entry)
 {
-    const Body body = bodyOf(entry.body);
+    const Body& body = entry.body;
     if (auto loaded = loadBody(*m_document, body); !loaded) {
         // A step that cannot be shown leaves the note read-only rather than reporting an
         // empty document as its body.
         m_loadable = false;
         m_unloadableReason = QString::fromStdString(loaded.error());
-        m_current = body;
+        m_unloaded = body;
         return false;
     }
+    m_bodies->reset(body);
     m_documentDirty = false;
-    m_snapshot = entry.body;
-    m_current = makeBody(serializeDocument(*m_document, PictureForm::Name));
     const int last = m_document->characterCount() - 1;
     m_state.select(std::min(entry.selection.anchor, last), std::min(entry.selection.position, last));
     return true;
@@ -195,7 +199,7 @@ bool EditorEngine::undo() { return canUndo() && show(m_history.undo()); }
 
 bool EditorEngine::redo() { return canRedo() && show(m_history.redo()); }
 
-bool EditorEngine::show(const std::optional<BasicHistoryEntry<Snapshot>>& entry)
+bool EditorEngine::show(const std::optional<BasicHistoryEntry<Body>>& entry)
 {
     if (!entry || !restore(*entry))
         return false;
@@ -209,12 +213,8 @@ bool EditorEngine::show(const std::optional<BasicHistoryEntry<Snapshot>>& entry)
 Body EditorEngine::currentBody() const
 {
     if (!m_loadable)
-        return m_current;
-    if (!m_current)
-        m_current = makeBody(serializeDocument(*m_document, PictureForm::Name));
-    if (!m_document->hasPictures())
-        return m_current;
-    return makeBody(serializeDocument(*m_document));
+        return m_unloaded;
+    return m_bodies->bodies().report;
 }
 
 CursorMetrics EditorEngine::cursorMetrics() const

@@ -5,7 +5,7 @@
 
 #include "host/records.h"
 #include "host/result.h"
-#include "ui/notes/body_snapshot.h"
+#include "ui/notes/editor_body_cache.h"
 #include "ui/notes/editor_history.h"
 #include "ui/notes/editor_state.h"
 #include "ui/notes/note_document.h"
@@ -33,6 +33,10 @@ public:
     ~EditorEngine();
     EditorEngine(const EditorEngine&) = delete;
     EditorEngine& operator=(const EditorEngine&) = delete;
+
+    // A view that shows the document turns its layout on; without one it stays off.
+    void setShown(bool shown);
+    bool isShown() const { return m_document->isLayoutEnabled(); }
 
     NoteDocument& document() { return *m_document; }
     const NoteDocument& document() const { return *m_document; }
@@ -89,20 +93,19 @@ private:
     void ensureTrailingParagraph();
     void reportMetrics();
     void startLoading();
-    bool restore(const BasicHistoryEntry<Snapshot>& entry);
-    bool show(const std::optional<BasicHistoryEntry<Snapshot>>& entry);
+    bool restore(const BasicHistoryEntry<Body>& entry);
+    bool show(const std::optional<BasicHistoryEntry<Body>>& entry);
     void changed(const Body& body) { if (onChange) onChange(body); }
     void documentChanged() { if (onDocumentChange) onDocumentChange(); }
 
     Clock m_clock;
     std::unique_ptr<NoteDocument> m_document;
     EditorState m_state;
-    // Steps share every top-level element they have in common.
-    BasicEditorHistory<Snapshot> m_history;
-    Snapshot m_snapshot; // of the current content
-    // The current body as the history keeps it (pictures by name), or the stored body when the
-    // editor could not load it.
-    mutable Body m_current;
+    // Steps share every top-level element they have in common, and keep pictures by name.
+    BasicEditorHistory<Body> m_history;
+    std::unique_ptr<EditorBodyCache> m_bodies;
+    // The stored body when the editor could not load it.
+    Body m_unloaded;
     // Set by every change of the document's contents or formats.
     bool m_documentDirty = false;
     bool m_loading = false;

@@ -34,10 +34,17 @@ Result<void> loadBody(NoteDocument& document, const Body& body)
     document.clear();
     if (!body)
         return fail("The note has no body.");
-    if (auto loadable = checkBodyLoadable(*body); !loadable)
+    if (auto loadable = checkBodyLoadable(body); !loadable)
         return loadable;
-    if (auto tables = checkTables(*body); !tables)
+    // A body made of elements is read element by element: its whole value is never built.
+    const bool shared = body.isDocument();
+    if (shared) {
+        for (const Body::Element& element : body.elements())
+            if (auto tables = checkTables(*element); !tables)
+                return tables;
+    } else if (auto tables = checkTables(*body); !tables) {
         return tables;
+    }
 
     const bool layout = document.isLayoutEnabled();
     document.setLayoutEnabled(false);
@@ -45,10 +52,17 @@ Result<void> loadBody(NoteDocument& document, const Body& body)
     QTextCursor group(&document);
     group.beginEditBlock();
     BlockWriter writer(document, body, QTextCursor(&document), true);
-    const auto top = contentOf(*body);
-    writer.loadBlocks(top, {}, true);
+    bool endsWithParagraph = false;
+    if (shared) {
+        writer.loadTopLevel(body.elements());
+        endsWithParagraph = !body.elements().empty() && nodeType(*body.elements().back()) == "paragraph";
+    } else {
+        const auto top = contentOf(*body);
+        writer.loadBlocks(top, {}, true);
+        endsWithParagraph = !top.empty() && nodeType(top.back()) == "paragraph";
+    }
     // The editor's document always ends with a paragraph.
-    if (top.empty() || nodeType(top.back()) != "paragraph")
+    if (!endsWithParagraph)
         writer.startBlock(QTextBlockFormat());
     group.endEditBlock();
     document.setLayoutEnabled(layout);

@@ -84,26 +84,55 @@ public:
     {
     }
 
-    json::array frameContent(QTextFrame::iterator it, bool root)
+    // The content of a table cell.
+    json::array frameContent(QTextFrame::iterator it)
     {
         Level level;
         for (; !it.atEnd(); ++it) {
             if (QTextFrame* frame = it.currentFrame()) {
-                if (auto* table = qobject_cast<QTextTable*>(frame)) {
-                    sync(level, containerPath(table->format(), prop::TablePath));
-                    if (auto out = tableJson(*table))
-                        append(level, std::move(*out));
-                }
+                if (auto* table = qobject_cast<QTextTable*>(frame))
+                    this->table(level, *table);
                 continue;
             }
             block(level, it.currentBlock());
         }
         closeTo(level, 0);
-        if (root) {
-            if (level.root.empty() || nodeType(level.root.back()) != "paragraph")
-                level.root.push_back(element("paragraph"));
-        }
         return std::move(level.root);
+    }
+
+    // The top-level elements of the root frame's blocks and tables that start in [from, to).
+    std::vector<TopLevelElement> rootRange(int from, int to)
+    {
+        Level level;
+        QTextFrame* root = m_document.rootFrame();
+        QTextBlock textBlock = m_document.findBlock(from);
+        while (textBlock.isValid() && textBlock.position() < to) {
+            QTextFrame* frame = m_document.frameAt(textBlock.position());
+            while (frame && frame != root && frame->parentFrame() != root)
+                frame = frame->parentFrame();
+            if (!frame || frame == root) {
+                m_itemStart = textBlock.position();
+                block(level, textBlock);
+                textBlock = textBlock.next();
+                continue;
+            }
+            // A table starts with its first cell's first block.
+            m_itemStart = frame->firstPosition();
+            if (auto* table = qobject_cast<QTextTable*>(frame))
+                this->table(level, *table);
+            const int last = frame->lastPosition();
+            while (textBlock.isValid() && textBlock.position() <= last)
+                textBlock = textBlock.next();
+        }
+        closeTo(level, 0);
+        const bool names = m_pictures == PictureForm::Name && m_notes && m_notes->hasPictures();
+        std::vector<TopLevelElement> out;
+        out.reserve(level.root.size());
+        for (std::size_t i = 0; i < level.root.size(); ++i) {
+            const bool named = names && holdsPictureName(level.root[i], *m_notes);
+            out.push_back({level.rootStarts[i], std::move(level.root[i]), named});
+        }
+        return out;
     }
 
 private:
@@ -114,6 +143,9 @@ private:
     struct Level {
         std::vector<Open> stack;
         json::array root;
+        // Where each element of `root` starts and whether it names a picture.
+        std::vector<int> rootStarts;
+        int openedAt = 0; // where the outermost open container started
     };
 
     // Paths that native editing may have left invalid get the containers a valid body needs.
@@ -152,6 +184,8 @@ private:
             && level.stack[common].container.id == path.items[qsizetype(common)].id)
             ++common;
         closeTo(level, common);
+        if (level.stack.empty() && !path.items.isEmpty())
+            level.openedAt = m_itemStart;
         for (qsizetype i = qsizetype(common); i < path.items.size(); ++i)
             level.stack.push_back(Open{path.items[i], {}});
     }
@@ -161,8 +195,17 @@ private:
         while (level.stack.size() > depth) {
             Open open = std::move(level.stack.back());
             level.stack.pop_back();
-            append(level, containerJson(open));
+            if (level.stack.empty())
+                appendToRoot(level, containerJson(open), level.openedAt);
+            else
+                append(level, containerJson(open));
         }
+    }
+
+    static void appendToRoot(Level& level, json::object out, int start)
+    {
+        level.root.push_back(std::move(out));
+        level.rootStarts.push_back(start);
     }
 
     static json::object containerJson(Open& open)
@@ -196,9 +239,13 @@ private:
         return out;
     }
 
-    static void append(Level& level, json::object out)
+    void append(Level& level, json::object out)
     {
-        json::array& target = level.stack.empty() ? level.root : level.stack.back().content;
+        if (level.stack.empty()) {
+            appendToRoot(level, std::move(out), m_itemStart);
+            return;
+        }
+        json::array& target = level.stack.back().content;
         // An item starts with a paragraph.
         if (!level.stack.empty() && level.stack.back().container.kind == ContainerKind::ListItem
             && target.empty() && nodeType(out) != "paragraph")
@@ -303,7 +350,7 @@ private:
         return result;
     }
 
-    static void appendStray(Level& level, InlineResult& inlines)
+    void appendStray(Level& level, InlineResult& inlines)
     {
         for (json::object& image : inlines.strayImages)
             append(level, std::move(image));
@@ -413,6 +460,13 @@ private:
         return result;
     }
 
+    void table(Level& level, const QTextTable& table)
+    {
+        sync(level, containerPath(table.format(), prop::TablePath));
+        if (auto out = tableJson(table))
+            append(level, std::move(*out));
+    }
+
     std::optional<json::object> tableJson(const QTextTable& table)
     {
         json::array rows;
@@ -422,7 +476,7 @@ private:
                 const QTextTableCell cell = table.cellAt(r, c);
                 if (!cell.isValid() || cell.row() != r || cell.column() != c)
                     continue;
-                json::array content = frameContent(cell.begin(), false);
+                json::array content = frameContent(cell.begin());
                 const QTextCharFormat cellFormat = cell.format();
                 if (cellFormat.boolProperty(prop::CellAbsent) && content.empty())
                     continue;
@@ -450,15 +504,51 @@ private:
     const QTextDocument& m_document;
     const NoteDocument* m_notes;
     PictureForm m_pictures;
+    int m_itemStart = 0; // where the root item being written starts
 };
 
 } // namespace
 
+bool holdsPictureName(const json::value& element, const NoteDocument& document)
+{
+    if (nodeType(element) == "clipboardImage") {
+        // Read in place: the data of a picture is never copied to be looked at.
+        const json::object* object = element.if_object();
+        const json::value* attrs = object ? object->if_contains("attrs") : nullptr;
+        const json::value* src = attrs && attrs->is_object() ? attrs->get_object().if_contains("src") : nullptr;
+        return src && src->is_string() && document.pictureForSource(src->get_string());
+    }
+    for (const json::value& child : contentOf(element))
+        if (holdsPictureName(child, document))
+            return true;
+    return false;
+}
+
+std::vector<TopLevelElement> serializeTopLevel(const QTextDocument& document, int from, int to, PictureForm pictures)
+{
+    return Serializer(document, pictures).rootRange(from, to);
+}
+
+bool needsTrailingParagraph(const std::vector<Body::Element>& elements)
+{
+    return elements.empty() || nodeType(*elements.back()) != "paragraph";
+}
+
+const Body::Element& emptyParagraphElement()
+{
+    static const Body::Element paragraph = std::make_shared<const json::value>(element("paragraph"));
+    return paragraph;
+}
+
 json::value serializeDocument(const QTextDocument& document, PictureForm pictures)
 {
-    Serializer serializer(document, pictures);
+    json::array content;
+    for (TopLevelElement& top : serializeTopLevel(document, 0, document.characterCount(), pictures))
+        content.push_back(std::move(top.element));
+    if (content.empty() || nodeType(content.back()) != "paragraph")
+        content.push_back(element("paragraph"));
     json::object doc = element("doc");
-    doc["content"] = serializer.frameContent(document.rootFrame()->begin(), true);
+    doc["content"] = std::move(content);
     return doc;
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "host/body.h"
+
 #include <boost/json/value.hpp>
+
+#include <vector>
 
 class QTextDocument;
 
 namespace nivora {
+
+class NoteDocument;
 
 // The document as a body in canonical form. Whatever native editing left behind is brought
 // back into a valid body: a block directly in a list gets an item, an item gets its leading
@@ -13,5 +19,21 @@ namespace nivora {
 // data: the editor's history keeps bodies that way, so its steps do not copy pictures.
 enum class PictureForm { Data, Name };
 boost::json::value serializeDocument(const QTextDocument& document, PictureForm pictures = PictureForm::Data);
+
+// One top-level element of the document and the position where it starts in the document (a
+// block's position, a table's first cell's).
+struct TopLevelElement {
+    int start = 0;
+    boost::json::value element;
+    bool namesPicture = false; // holds a picture name in place of the picture's data
+};
+// The top-level elements of the blocks and tables that start in [from, to); `from` must be
+// where one starts. The body's trailing paragraph is not added.
+std::vector<TopLevelElement> serializeTopLevel(const QTextDocument& document, int from, int to, PictureForm pictures);
+// Whether an element holds an image block whose `src` is one of the document's picture names.
+bool holdsPictureName(const boost::json::value& element, const NoteDocument& document);
+// The body ends with a paragraph; a shared empty one is added when it does not.
+bool needsTrailingParagraph(const std::vector<Body::Element>& elements);
+const Body::Element& emptyParagraphElement();
 
 } // namespace nivora

@@ -14,12 +14,9 @@ QString fromUtf8(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// Whether the weak pointer was taken from this very body. A weak pointer keeps its control
-// block allocated, so no later body can share it; comparing blocks needs no atomic counting.
-bool sameOwner(const std::weak_ptr<const boost::json::value>& owner, const Body& body)
-{
-    return !owner.owner_before(body) && !body.owner_before(owner);
-}
+// Whether the weak pointer was taken from this very body; comparing control blocks needs no
+// atomic counting.
+bool sameOwner(const std::weak_ptr<const void>& owner, const Body& body) { return body.isSame(owner); }
 
 } // namespace
 
@@ -29,11 +26,11 @@ QString SearchTextCache::lower(const QString& text) const { return lowerForLangu
 
 SearchTextCache::BodyEntry& SearchTextCache::bodyEntry(const Body& body)
 {
-    BodyEntry& entry = m_bodies[body.get()];
+    BodyEntry& entry = m_bodies[body.identity()];
     // The address may have been reused by a newer body after the old one died.
     if (!sameOwner(entry.owner, body)) {
         entry = BodyEntry();
-        entry.owner = body;
+        entry.owner = body.weak();
     }
     return entry;
 }
@@ -86,7 +83,7 @@ const QString& SearchTextCache::loweredSearchText(const Body& body, std::size_t 
     }
     const QString& lowered = loweredSearchText(body);
     if (position >= m_placed.size()) m_placed.resize(position + 1);
-    m_placed[position] = {body, &bodyEntry(body)};
+    m_placed[position] = {body.weak(), &bodyEntry(body)};
     return lowered;
 }
 
@@ -151,10 +148,10 @@ void SearchTextCache::prune(const Project& project)
 {
     if (m_bodies.size() + m_nodes.size() <= 2 * project.nodes.size() + 64) return;
     m_placed.clear(); // its entries may be among those erased below
-    std::unordered_set<const boost::json::value*> liveBodies;
+    std::unordered_set<const void*> liveBodies;
     std::unordered_set<std::string_view> liveNodes;
     for (const OutlineNode& node : project.nodes) {
-        liveBodies.insert(node.body.get());
+        liveBodies.insert(node.body.identity());
         liveNodes.insert(node.id);
     }
     std::erase_if(m_bodies, [&](const auto& item) { return item.second.owner.expired() || !liveBodies.count(item.first); });

@@ -50,7 +50,7 @@ public:
 
 private:
     struct BodyEntry {
-        std::weak_ptr<const boost::json::value> owner;
+        std::weak_ptr<const void> owner;
         bool hasSearch = false, hasLowered = false, hasFilter = false;
         QString search, lowered, filter;
     };
@@ -64,7 +64,7 @@ private:
 
     // An entry by node position; right only while its owner is the body at that position.
     struct Placed {
-        std::weak_ptr<const boost::json::value> owner;
+        std::weak_ptr<const void> owner;
         const BodyEntry* entry = nullptr;
     };
 
@@ -75,7 +75,7 @@ private:
     QString lower(const QString& text) const;
 
     std::string m_language;
-    std::unordered_map<const boost::json::value*, BodyEntry> m_bodies;
+    std::unordered_map<const void*, BodyEntry> m_bodies;
     std::unordered_map<std::string, NodeEntry> m_nodes;
     std::vector<Placed> m_placed;
 };

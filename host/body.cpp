@@ -1,0 +1,111 @@
+#include "host/body.h"
+
+#include <boost/json/serialize.hpp>
+#include <boost/json/serializer.hpp>
+
+namespace nivora {
+
+namespace json = boost::json;
+
+namespace {
+
+// A document with no members but its type and content: its elements say all of it.
+bool isPlainDocument(const json::value& value)
+{
+    const json::object* object = value.if_object();
+    if (!object)
+        return false;
+    const json::value* type = object->if_contains("type");
+    if (!type || !type->is_string() || type->get_string() != "doc")
+        return false;
+    const json::value* content = object->if_contains("content");
+    if (object->size() != (content ? 2u : 1u))
+        return false;
+    return !content || content->is_array();
+}
+
+const std::vector<Body::Element>& noElements()
+{
+    static const std::vector<Body::Element> none;
+    return none;
+}
+
+} // namespace
+
+Body Body::ofValue(json::value value)
+{
+    auto data = std::make_shared<Data>();
+    auto whole = std::make_shared<const json::value>(std::move(value));
+    data->document = isPlainDocument(*whole);
+    if (data->document) {
+        if (const json::value* content = whole->get_object().if_contains("content")) {
+            data->elements.reserve(content->get_array().size());
+            // Each element shares the whole value, so it lives as long as any of them does.
+            for (const json::value& element : content->get_array())
+                data->elements.push_back(Element(whole, &element));
+        }
+    }
+    data->whole = std::move(whole);
+    std::call_once(data->built, [] {});
+    Body body;
+    body.m_data = std::move(data);
+    return body;
+}
+
+Body Body::ofElements(std::vector<Element> elements)
+{
+    auto data = std::make_shared<Data>();
+    data->elements = std::move(elements);
+    data->document = true;
+    data->madeOfElements = true;
+    Body body;
+    body.m_data = std::move(data);
+    return body;
+}
+
+const json::value& Body::operator*() const
+{
+    const Data& data = *m_data;
+    std::call_once(data.built, [&data] {
+        json::array content;
+        content.reserve(data.elements.size());
+        for (const Element& element : data.elements)
+            content.push_back(*element);
+        json::object doc;
+        doc["type"] = "doc";
+        doc["content"] = std::move(content);
+        data.whole = std::make_shared<const json::value>(std::move(doc));
+    });
+    return *data.whole;
+}
+
+const std::vector<Body::Element>& Body::elements() const
+{
+    return m_data ? m_data->elements : noElements();
+}
+
+bool Body::isDocument() const { return m_data && m_data->document; }
+
+void appendBodyJson(std::string& out, const Body& body)
+{
+    if (!body) {
+        out += "null";
+        return;
+    }
+    if (!body.isMadeOfElements() || body.elements().empty()) {
+        out += json::serialize(*body);
+        return;
+    }
+    // The bytes of the whole value, which is built with the type first.
+    out += R"({"type":"doc","content":[)";
+    bool first = true;
+    for (const Body::Element& element : body.elements()) {
+        if (!first)
+            out += ',';
+        first = false;
+        out += json::serialize(*element);
+    }
+    out += "]}";
+}
+
+} // namespace nivora

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <boost/json/value.hpp>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace nivora {
+
+// A node body: immutable and shared, so copying a project or a history step never copies a
+// body (bodies can hold megabytes of pictures). A document body also holds each of its
+// top-level elements as a shared value of its own: the editor's body after a keystroke shares
+// every element the keystroke did not touch with the body before it.
+class Body {
+public:
+    using Element = std::shared_ptr<const boost::json::value>;
+
+    Body() = default;
+    Body(std::nullptr_t) {}
+
+    // Any stored value; a document's elements point into it.
+    static Body ofValue(boost::json::value value);
+    // The document {"type":"doc","content":[elements]}. Its whole value is built only when
+    // someone asks for it.
+    static Body ofElements(std::vector<Element> elements);
+
+    explicit operator bool() const { return bool(m_data); }
+    // The whole value; for a body made of elements it is built once, on first use.
+    const boost::json::value& operator*() const;
+    const boost::json::value* operator->() const { return &**this; }
+    // The top-level elements of a document body; empty for any other value.
+    const std::vector<Element>& elements() const;
+    // Whether the elements are the whole body (a document without other members).
+    bool isDocument() const;
+    // Whether the body was made of elements (its whole value is built only on demand).
+    bool isMadeOfElements() const { return m_data && m_data->madeOfElements; }
+    // Which body this is: equal for copies of one body, whatever the contents.
+    const void* identity() const { return m_data.get(); }
+
+    // Keeps every value of the body alive: for pointers into it that outlive this handle.
+    std::shared_ptr<const void> owner() const { return m_data; }
+    // For caches keyed by body: a weak reference and whether it was taken from this body. The
+    // weak reference keeps its control block allocated, so no later body can match it.
+    std::weak_ptr<const void> weak() const { return m_data; }
+    bool isSame(const std::weak_ptr<const void>& weak) const
+    {
+        return !weak.owner_before(m_data) && !m_data.owner_before(weak);
+    }
+
+    friend bool operator==(const Body& a, const Body& b) { return a.m_data == b.m_data; }
+
+private:
+    struct Data {
+        std::vector<Element> elements;
+        bool document = false;
+        bool madeOfElements = false;
+        mutable std::once_flag built;
+        mutable std::shared_ptr<const boost::json::value> whole;
+    };
+    std::shared_ptr<const Data> m_data;
+};
+
+inline Body makeBody(boost::json::value value) { return Body::ofValue(std::move(value)); }
+
+// The body's JSON text, the same bytes as serialising its whole value, without building it.
+void appendBodyJson(std::string& out, const Body& body);
+
+} // namespace nivora
