@@ -1,7 +1,8 @@
 #include "host/body.h"
 
-#include <boost/json/serialize.hpp>
 #include <boost/json/serializer.hpp>
+
+#include <algorithm>
 
 namespace nivora {
 
@@ -22,6 +23,21 @@ bool isPlainDocument(const json::value& value)
     if (object->size() != (content ? 2u : 1u))
         return false;
     return !content || content->is_array();
+}
+
+// Serialises straight into `out`, without a string of its own.
+void appendJson(std::string& out, const json::value& value)
+{
+    json::serializer serializer;
+    serializer.reset(&value);
+    while (!serializer.done()) {
+        if (out.size() == out.capacity())
+            out.reserve(std::max<std::size_t>(out.capacity() * 2, 4096));
+        const std::size_t used = out.size();
+        out.resize(out.capacity());
+        const json::string_view written = serializer.read(out.data() + used, out.size() - used);
+        out.resize(used + written.size());
+    }
 }
 
 const std::vector<Body::Element>& noElements()
@@ -93,7 +109,7 @@ void appendBodyJson(std::string& out, const Body& body)
         return;
     }
     if (!body.isMadeOfElements() || body.elements().empty()) {
-        out += json::serialize(*body);
+        appendJson(out, *body);
         return;
     }
     // The bytes of the whole value, which is built with the type first.
@@ -103,7 +119,7 @@ void appendBodyJson(std::string& out, const Body& body)
         if (!first)
             out += ',';
         first = false;
-        out += json::serialize(*element);
+        appendJson(out, *element);
     }
     out += "]}";
 }

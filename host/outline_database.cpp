@@ -303,7 +303,9 @@ Result<void> writeProjectRows(sqlite3* db, const Project& project, bool password
     std::string body;
     std::string tags;
     for (const OutlineNode& node : project.nodes) {
-        serializeInto(body, node.bodyValue(), serializer);
+        // A body the editor made of shared elements is written without building its whole value.
+        body.clear();
+        appendBodyJson(body, node.body);
         const json::value tagArray(json::array(node.tags.begin(), node.tags.end()));
         serializeInto(tags, tagArray, serializer);
 

@@ -254,7 +254,7 @@ void appendNode(std::string& out, const OutlineNode& node)
     out += ",\"icon\":";
     appendOptionalString(out, node.icon);
     out += ",\"body\":";
-    out += json::serialize(node.bodyValue());
+    appendBodyJson(out, node.body);
     out += ",\"theme\":";
     appendString(out, node.theme);
     out += ",\"tags\":[";

@@ -1,6 +1,7 @@
 #include "tests/support/gui_environment.h"
 
 #include "tests/support/editor_fixture.h"
+#include "ui/notes/body_document.h"
 #include "ui/notes/editor_commands.h"
 #include "ui/notes/editor_engine.h"
 #include "ui/notes/editor_serializer.h"
@@ -202,6 +203,85 @@ TEST(EditorEngine, PicturesSurviveEditsAndUndoWithoutBeingCopiedIntoTheHistory)
     EXPECT_EQ(f.body(), withData);
     ASSERT_TRUE(f.engine->undo());
     EXPECT_EQ(f.body(), testing_support::expectedBody(body));
+}
+
+} // namespace
+} // namespace nivora
+
+namespace nivora {
+namespace {
+
+const char* const kPixel = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+
+std::string paragraphs(int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += std::string(i ? "," : "") + R"({"type":"paragraph","content":[{"type":"text","text":"p)" + std::to_string(i) + R"("}]})";
+    return out;
+}
+
+TEST(EditorEngine, AChangeSharesEveryElementItDidNotTouch)
+{
+    const Body stored = makeBody(json::parse(R"({"type":"doc","content":[)" + paragraphs(9) + "]}"));
+    EditorEngine engine;
+    std::vector<Body> reports;
+    engine.onChange = [&reports](const Body& body) { reports.push_back(body); };
+    ASSERT_TRUE(engine.open(stored, false));
+    QCoreApplication::processEvents();
+    const int inFifth = engine.document().findBlockByNumber(4).position() + 1;
+    engine.setSelection(inFifth, inFifth);
+    for (const char* typed : {"x", "y"}) {
+        engine.typeText(typed);
+        ASSERT_FALSE(reports.empty());
+        ASSERT_EQ(reports.back().elements().size(), 9u);
+        EXPECT_EQ(json::serialize(*reports.back()), json::serialize(serializeDocument(engine.document())));
+    }
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(json::serialize(reports[1]->at("content").at(4)), R"({"type":"paragraph","content":[{"type":"text","text":"pxy4"}]})");
+    // Far from the change the elements are the stored ones, not copies.
+    for (std::size_t i : {0u, 1u, 2u, 6u, 7u, 8u}) {
+        EXPECT_EQ(reports[0].elements()[i], stored.elements()[i]) << i;
+        EXPECT_EQ(reports[1].elements()[i], stored.elements()[i]) << i;
+    }
+    EXPECT_NE(reports[1].elements()[4], reports[0].elements()[4]);
+}
+
+// Bodies whose elements do not map one to one onto the document as loaded, or whose elements
+// hold pictures: every report still says what the document holds, after edits at both ends.
+// (Elements no change touched are reported as they were stored, so these bodies, stored
+// without their default attributes, are compared in canonical form.)
+TEST(EditorEngine, ReportsEqualTheDocumentWhateverTheLoadedBodyLooksLike)
+{
+    const std::string picture = R"({"type":"clipboardImage","attrs":{"src":")" + std::string(kPixel) + R"(","imageId":"i1"}})";
+    const std::string item = R"({"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"i"}]}]})";
+    const std::string table = R"({"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","content":[{"type":"paragraph","content":[{"type":"text","text":"c"}]}]}]}]})";
+    const std::string bodies[] = {
+        // Split lists are merged while loading.
+        R"({"type":"doc","content":[{"type":"bulletList","content":[)" + item + R"(]},{"type":"paragraph"},{"type":"bulletList","content":[)" + item + R"(]},)" + paragraphs(2) + "]}",
+        // A leading table, and a list that ends the body (the editor adds a paragraph).
+        R"({"type":"doc","content":[)" + table + "," + paragraphs(2) + R"(,{"type":"orderedList","attrs":{"start":3,"type":null},"content":[)" + item + "]}]}",
+        // Pictures at the top level and inside a list item.
+        R"({"type":"doc","content":[)" + picture + "," + paragraphs(1) + R"(,{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},)" + picture + "]}]}]}",
+    };
+    for (const std::string& text : bodies) {
+        EditorEngine engine;
+        std::vector<std::string> reports;
+        engine.onChange = [&reports](const Body& body) { reports.push_back(json::serialize(normalizeBody(*body))); };
+        ASSERT_TRUE(engine.open(makeBody(json::parse(text)), false)) << text;
+        QCoreApplication::processEvents();
+        for (bool atEnd : {false, true, false}) {
+            const int position = atEnd ? engine.document().characterCount() - 1 : 0;
+            engine.setSelection(position, position);
+            engine.typeText("x");
+            ASSERT_FALSE(reports.empty());
+            EXPECT_EQ(reports.back(), json::serialize(serializeDocument(engine.document()))) << text;
+            ASSERT_TRUE(engine.run(enter()));
+            EXPECT_EQ(reports.back(), json::serialize(serializeDocument(engine.document()))) << text;
+        }
+        ASSERT_TRUE(engine.undo());
+        EXPECT_EQ(reports.back(), json::serialize(serializeDocument(engine.document()))) << text;
+    }
 }
 
 } // namespace
