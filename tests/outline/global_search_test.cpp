@@ -43,6 +43,16 @@ TEST(BodyText, SearchAndFilterTextsJoinAsTheirRulesSay)
     EXPECT_EQ(bodySearchText(body), QString("a b x | y "));
     // own text (empty for elements) first, then each child, all joined by spaces
     EXPECT_EQ(bodyFilterText(body), QString("  a b     x   y "));
+
+    // A body read element by element gives the same texts, stored or made of shared elements.
+    std::vector<Body::Element> elements;
+    for (const auto& element : body.at("content").as_array())
+        elements.push_back(std::make_shared<const boost::json::value>(element));
+    for (const Body& whole : {makeBody(body), Body::ofElements(elements)}) {
+        EXPECT_EQ(bodySearchText(whole), QString("a b x | y "));
+        EXPECT_EQ(bodyFilterText(whole), QString("  a b     x   y "));
+    }
+    EXPECT_EQ(bodySearchText(Body()), QString());
 }
 
 TEST(Lowering, FollowsTheLanguageRules)

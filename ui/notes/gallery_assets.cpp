@@ -60,7 +60,12 @@ std::vector<ImageAsset> collectImageAssets(const Project& project)
     for (const OutlineNode& node : project.nodes) {
         if (!node.body) continue;
         int nodeIndex = 0;
-        collectFrom(*node.body, node, nodeIndex, assets);
+        // Element by element: a body made of shared elements is never built whole for this.
+        if (!node.body.isDocument()) {
+            collectFrom(*node.body, node, nodeIndex, assets);
+            continue;
+        }
+        for (const Body::Element& element : node.body.elements()) collectFrom(*element, node, nodeIndex, assets);
     }
     return assets;
 }

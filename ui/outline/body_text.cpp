@@ -76,4 +76,30 @@ QString bodyFilterText(const boost::json::value& element)
     return out;
 }
 
+QString bodySearchText(const Body& body)
+{
+    if (!body) return {};
+    if (!body.isDocument()) return bodySearchText(*body);
+    QString out;
+    bool first = true;
+    for (const Body::Element& element : body.elements()) {
+        if (!first) out.append(u' ');
+        first = false;
+        appendSearchText(out, *element);
+    }
+    return out;
+}
+
+QString bodyFilterText(const Body& body)
+{
+    if (!body) return {};
+    if (!body.isDocument()) return bodyFilterText(*body);
+    QString out;
+    for (const Body::Element& element : body.elements()) {
+        out.append(u' ');
+        appendFilterText(out, *element);
+    }
+    return out;
+}
+
 } // namespace nivora

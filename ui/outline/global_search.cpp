@@ -106,7 +106,7 @@ std::string hitSnippet(const SearchHit& hit, SearchTextCache* cache)
 {
     const OutlineNode& node = *hit.node;
     if (cache) return searchSnippet(cache->searchText(node.body), hit.textMatchPosition, node.title);
-    return searchSnippet(node.body ? bodySearchText(*node.body) : QString(), hit.textMatchPosition, node.title);
+    return searchSnippet(bodySearchText(node.body), hit.textMatchPosition, node.title);
 }
 
 } // namespace nivora

@@ -55,7 +55,7 @@ const QString& SearchTextCache::searchText(const Body& body)
     if (!body) return none;
     BodyEntry& entry = bodyEntry(body);
     if (!entry.hasSearch) {
-        entry.search = bodySearchText(*body);
+        entry.search = bodySearchText(body);
         entry.hasSearch = true;
     }
     return entry.search;
@@ -93,7 +93,7 @@ SearchTextCache::Texts SearchTextCache::searchTexts(const Body& body)
     if (!body) return {&none, &none};
     BodyEntry& entry = bodyEntry(body);
     if (!entry.hasSearch) {
-        entry.search = bodySearchText(*body);
+        entry.search = bodySearchText(body);
         entry.hasSearch = true;
     }
     if (!entry.hasLowered) {
@@ -109,7 +109,7 @@ const QString& SearchTextCache::loweredFilterText(const Body& body)
     if (!body) return none;
     BodyEntry& entry = bodyEntry(body);
     if (!entry.hasFilter) {
-        entry.filter = lower(bodyFilterText(*body));
+        entry.filter = lower(bodyFilterText(body));
         entry.hasFilter = true;
     }
     return entry.filter;
