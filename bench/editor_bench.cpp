@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h> // mallinfo2: this benchmark runs on Linux
 #include <random>
 #include <string>
 #include <vector>
@@ -273,6 +274,12 @@ EditorEngine::Clock steppingClock()
     return [now] { return *now += 1000; };
 }
 
+// Bytes the program holds on its heap now.
+std::size_t allocatedBytes()
+{
+    return mallinfo2().uordblks;
+}
+
 // Opened and settled: the loading flag is cleared on the next turn of the event loop.
 void openOrAbort(EditorEngine& engine, const Body& body)
 {
@@ -421,7 +428,8 @@ void benchLongBody()
     });
     printInfo("Enter in a 500-item list + report", split, "S", serialize);
 
-    const json::value& current = *engine.currentBody();
+    const Body currentBody = engine.currentBody();
+    const json::value& current = *currentBody;
     NoteTotals totals;
     const double counted = medianOf(kRuns, [&](int) {
         const auto start = Clock::now();
@@ -431,6 +439,20 @@ void benchLongBody()
     printInfo("note totals", counted, "S", serialize);
     std::printf("  (totals: %d characters, %d lines; %zu bytes serialised)\n", totals.characters, totals.lines,
                 sink / kRuns);
+
+    // What the history holds: 100 typed characters, each an undo step of its own.
+    {
+        EditorEngine typing(steppingClock());
+        openOrAbort(typing, body);
+        const std::size_t before = allocatedBytes();
+        for (int i = 0; i < 100; ++i) {
+            typing.setSelection(middle, middle);
+            typing.typeText(QStringLiteral("h"));
+        }
+        const std::size_t after = allocatedBytes();
+        std::printf("  %-34s %9.1f MB   (no goal; the body is %.1f MB of JSON)\n", "history of 100 typing steps",
+                    (after - before) / 1048576.0, serialized.size() / 1048576.0);
+    }
 }
 
 // ---- The picture body: twenty 3-megapixel JPEG pictures. ----
