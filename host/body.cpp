@@ -102,6 +102,38 @@ const std::vector<Body::Element>& Body::elements() const
 
 bool Body::isDocument() const { return m_data && m_data->document; }
 
+bool sameJson(const json::value& a, const json::value& b)
+{
+    if (a.kind() != b.kind())
+        return false;
+    switch (a.kind()) {
+    case json::kind::object: {
+        const json::object& x = a.get_object();
+        const json::object& y = b.get_object();
+        if (x.size() != y.size())
+            return false;
+        for (const auto& member : x) {
+            const json::value* other = y.if_contains(member.key());
+            if (!other || !sameJson(member.value(), *other))
+                return false;
+        }
+        return true;
+    }
+    case json::kind::array: {
+        const json::array& x = a.get_array();
+        const json::array& y = b.get_array();
+        if (x.size() != y.size())
+            return false;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (!sameJson(x[i], y[i]))
+                return false;
+        return true;
+    }
+    default:
+        return a == b;
+    }
+}
+
 void appendBodyJson(std::string& out, const Body& body)
 {
     if (!body) {

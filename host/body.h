@@ -64,6 +64,10 @@ private:
 
 inline Body makeBody(boost::json::value value) { return Body::ofValue(std::move(value)); }
 
+// Deep equality without copying (Boost.JSON's own comparison of objects copies members).
+// Kinds must match: 1 and 1.0 differ.
+bool sameJson(const boost::json::value& a, const boost::json::value& b);
+
 // The body's JSON text, the same bytes as serialising its whole value, without building it.
 void appendBodyJson(std::string& out, const Body& body);
 

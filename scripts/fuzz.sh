@@ -13,6 +13,7 @@ cmake -S "$here" -B "$here/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DNIVORA_FUZZ=ON -DNIVORA_BUILD_TESTS=OFF -DNIVORA_BUILD_BENCH=OFF
 targets="${1:-body_html markdown pasted_html editor_commands}"
+export LSAN_OPTIONS="suppressions=$here/fuzz/leak_suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 seconds="${2:-60}"
 for t in $targets; do
   cmake --build "$here/build-fuzz" --target "${t}_fuzz"

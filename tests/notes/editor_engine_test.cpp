@@ -247,6 +247,38 @@ TEST(EditorEngine, AChangeSharesEveryElementItDidNotTouch)
     EXPECT_NE(reports[1].elements()[4], reports[0].elements()[4]);
 }
 
+TEST(EditorEngine, UndoAndRedoRebuildOnlyTheBlocksTheStepChanged)
+{
+    const Body stored = makeBody(json::parse(R"({"type":"doc","content":[)" + paragraphs(9) + "]}"));
+    qint64 now = 0;
+    EditorEngine engine([&now] { return now += 1000; }); // every change a step of its own
+    std::vector<Body> reports;
+    engine.onChange = [&reports](const Body& body) { reports.push_back(body); };
+    ASSERT_TRUE(engine.open(stored, false));
+    QCoreApplication::processEvents();
+    const int inFifth = engine.document().findBlockByNumber(4).position() + 1;
+    engine.setSelection(inFifth, inFifth);
+    engine.typeText("x");
+    ASSERT_TRUE(engine.run(enter()));
+    const std::string edited = json::serialize(*engine.currentBody());
+
+    int changedFrom = -1;
+    QObject::connect(&engine.document(), &QTextDocument::contentsChange,
+        [&changedFrom](int from, int, int) { changedFrom = changedFrom < 0 ? from : std::min(changedFrom, from); });
+    const int fourthStarts = engine.document().findBlockByNumber(3).position();
+    ASSERT_TRUE(engine.undo());
+    ASSERT_TRUE(engine.undo());
+    EXPECT_EQ(json::serialize(*reports.back()), json::serialize(*stored));
+    EXPECT_EQ(json::serialize(*reports.back()), json::serialize(serializeDocument(engine.document())));
+    EXPECT_EQ(engine.selection(), (EditorSelection{inFifth, inFifth}));
+    // The first blocks were never rewritten.
+    EXPECT_GE(changedFrom, fourthStarts);
+    ASSERT_TRUE(engine.redo());
+    ASSERT_TRUE(engine.redo());
+    EXPECT_EQ(json::serialize(*engine.currentBody()), edited);
+    EXPECT_EQ(edited, json::serialize(serializeDocument(engine.document())));
+}
+
 // Bodies whose elements do not map one to one onto the document as loaded, or whose elements
 // hold pictures: every report still says what the document holds, after edits at both ends.
 // (Elements no change touched are reported as they were stored, so these bodies, stored

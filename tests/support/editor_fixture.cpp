@@ -10,6 +10,8 @@
 #include <boost/json/serialize.hpp>
 
 #include <QCoreApplication>
+
+#include <stdexcept>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -160,7 +162,8 @@ EditorFixture::EditorFixture(std::string_view text, bool locked)
     for (const QString& marker : {anchorMark, headMark, caretMark})
         removeMarker(document, marker);
     // The markers' removal is part of the fixture, not a change.
-    engine->open(makeBody(serializeDocument(document)), locked);
+    if (auto opened = engine->open(makeBody(serializeDocument(document)), locked); !opened)
+        throw std::runtime_error("fixture body does not load: " + opened.error());
     engine->setSelection(anchor, head);
     // Let the loading flag clear, as the event loop would before the user acts.
     QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
 #include "ui/notes/editor_body_cache.h"
 
 #include "ui/notes/body_schema.h"
+#include "ui/notes/editor_block_writer.h"
 #include "ui/notes/editor_format.h"
 #include "ui/notes/editor_serializer.h"
 #include "ui/notes/note_document.h"
@@ -214,6 +215,25 @@ void EditorBodyCache::update()
     const int to = after < count ? m_entries[after].start + m_shift : INT_MAX;
 
     std::vector<Entry> middle = serialized(from, to);
+    // Neighbours written again unchanged keep their shared values, so history steps and
+    // reports go on sharing them.
+    const std::size_t old = after - before;
+    std::size_t same = 0;
+    for (; same < middle.size() && same < old; ++same) {
+        const Entry& previous = m_entries[before + same];
+        if (!sameJson(*middle[same].history, *previous.history))
+            break;
+        middle[same].history = previous.history;
+        middle[same].report = previous.report;
+    }
+    for (std::size_t back = 1; back <= middle.size() - same && back <= old - same; ++back) {
+        const Entry& previous = m_entries[after - back];
+        Entry& written = middle[middle.size() - back];
+        if (!sameJson(*written.history, *previous.history))
+            break;
+        written.history = previous.history;
+        written.report = previous.report;
+    }
     std::vector<Entry> entries;
     entries.reserve(before + middle.size() + (count - after));
     entries.insert(entries.end(), m_entries.begin(), m_entries.begin() + std::ptrdiff_t(before));
@@ -225,6 +245,58 @@ void EditorBodyCache::update()
     }
     m_entries = std::move(entries);
     m_shift = 0;
+}
+
+bool EditorBodyCache::restoreInPlace(const Body& target)
+{
+    if (!target.isDocument())
+        return false;
+    const Body current = bodies().history;
+    const std::vector<Body::Element>& now = current.elements();
+    const std::vector<Body::Element>& wanted = target.elements();
+    // The body now must be exactly the entries (no paragraph added after them).
+    if (now.size() != m_entries.size())
+        return false;
+    const std::size_t n = now.size();
+    const std::size_t m = wanted.size();
+    // Steps share the elements a change did not touch.
+    auto same = [](const Body::Element& a, const Body::Element& b) { return a == b || sameJson(*a, *b); };
+    std::size_t prefix = 0;
+    while (prefix < n && prefix < m && same(now[prefix], wanted[prefix]))
+        ++prefix;
+    std::size_t suffix = 0;
+    while (suffix < n - prefix && suffix < m - prefix && same(now[n - 1 - suffix], wanted[m - 1 - suffix]))
+        ++suffix;
+    if (prefix == n - suffix || prefix == m - suffix)
+        return false;
+    // Tables have frame characters at their edges: a table in or next to the region is
+    // left to a whole load.
+    auto isTable = [](const Body::Element& element) { return nodeType(*element) == "table"; };
+    const std::size_t nowFrom = prefix > 0 ? prefix - 1 : 0;
+    const std::size_t nowTo = std::min(n, n - suffix + 1);
+    for (std::size_t i = nowFrom; i < nowTo; ++i)
+        if (isTable(now[i]))
+            return false;
+    std::vector<Body::Element> replacement(wanted.begin() + std::ptrdiff_t(prefix), wanted.end() - std::ptrdiff_t(suffix));
+    for (const Body::Element& element : replacement)
+        if (isTable(element))
+            return false;
+
+    const int from = prefix == 0 ? 0 : m_entries[prefix].start;
+    const int to = suffix == 0 ? m_document.characterCount() : m_entries[n - suffix].start;
+    QTextCursor cursor(&m_document);
+    cursor.beginEditBlock();
+    // Leaves one empty block at `from` for the writer to take.
+    cursor.setPosition(from);
+    cursor.setPosition(to - 1, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    BlockWriter writer(m_document, target, cursor, true);
+    writer.loadTopLevel(replacement);
+    // The document always ends with a paragraph.
+    if (suffix == 0 && needsTrailingParagraph(replacement))
+        writer.startBlock(QTextBlockFormat());
+    cursor.endEditBlock();
+    return true;
 }
 
 EditorBodyCache::Bodies EditorBodyCache::bodies()

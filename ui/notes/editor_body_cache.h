@@ -34,6 +34,12 @@ public:
     // The document's body now.
     Bodies bodies();
 
+    // Replaces the elements that differ between the document's body now and `target` by the
+    // target's, in place, when they are whole blocks outside tables; false when it cannot (the
+    // caller then loads the whole target). Undo and redo of a keystroke in a long note then
+    // rebuild a few blocks, not the note.
+    bool restoreInPlace(const Body& target);
+
 private:
     struct Entry {
         int start = 0;

@@ -180,6 +180,12 @@ void EditorEngine::finishChange(EditorSelection before, bool separateStep)
 bool EditorEngine::restore(const BasicHistoryEntry<Body>& entry)
 {
     const Body& body = entry.body;
+    if (m_bodies->restoreInPlace(body)) {
+        m_documentDirty = false;
+        const int last = m_document->characterCount() - 1;
+        m_state.select(std::min(entry.selection.anchor, last), std::min(entry.selection.position, last));
+        return true;
+    }
     if (auto loaded = loadBody(*m_document, body); !loaded) {
         // A step that cannot be shown leaves the note read-only rather than reporting an
         // empty document as its body.
