@@ -76,5 +76,24 @@ TEST(Body, ABodyMadeOfElementsSharesThemAndWritesTheBytesOfItsWholeValue)
     EXPECT_EQ(bodyJson(Body::ofElements({})), R"({"type":"doc","content":[]})");
 }
 
+TEST(Body, SameJsonComparesDeeplyWithoutCaringForMemberOrder)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Case cases[] = {
+        {R"({"a":1,"b":[1,{"c":"x"}]})", R"({"b":[1,{"c":"x"}],"a":1})", true},
+        {R"({"a":1})", R"({"a":1,"b":null})", false},
+        {R"({"a":[1,2]})", R"({"a":[2,1]})", false},
+        {R"({"a":"x"})", R"({"a":"y"})", false},
+        {R"([1])", R"([1.0])", false},
+        {R"(null)", R"(false)", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sameJson(json::parse(c.a), json::parse(c.b)), c.same) << c.a << " / " << c.b;
+}
+
 } // namespace
 } // namespace nivora
