@@ -98,8 +98,21 @@ std::string runEditorSequence(const std::uint8_t* data, std::size_t size)
         case 17: engine.run(setOutlineLink(position(), position(), "n1", "a")); break;
         case 18: engine.run(setOutlineAnchor(position(), position(), "a")); break;
         case 19: engine.run(removeMark(0, characters - 1, markTypeAt(bytes.next() % markCount))); break;
-        case 20: engine.undo(); break;
-        case 21: engine.redo(); break;
+        case 20:
+        case 21: {
+            // Undo and redo give back exactly the bodies they left.
+            const bool undoing = op == 20;
+            auto body = [&engine] { return json::serialize(*engine.currentBody()); };
+            const std::string before = body();
+            if (!(undoing ? engine.undo() : engine.redo()))
+                break;
+            const std::string after = body();
+            if (!(undoing ? engine.redo() : engine.undo()) || body() != before)
+                failure = "stepping back after an undo or redo does not give back the body at step " + std::to_string(step);
+            else if (!(undoing ? engine.undo() : engine.redo()) || body() != after)
+                failure = "stepping again does not give back the same body at step " + std::to_string(step);
+            break;
+        }
         case 22: {
             const EditorSelection before = engine.selection();
             if (pastePlainText(engine.state(), QStringLiteral("one\n\ntwo\nthree")))
@@ -126,7 +139,11 @@ std::string runEditorSequence(const std::uint8_t* data, std::size_t size)
             break;
         }
         case 25: engine.run(wrapInOrderedList(1 + bytes.next() % 4)); break;
-        case 26: (void)engine.reload(engine.currentBody(), false); break;
+        case 26:
+            (void)engine.reload(engine.currentBody(), false);
+            // The user acts after the event loop has turned (changes while loading are no steps).
+            QCoreApplication::processEvents();
+            break;
         }
         if (failure.empty()) {
             // The document and what was last reported agree.

@@ -60,18 +60,19 @@ BlockWriter::BlockWriter(NoteDocument& document, const Body& owner, QTextCursor 
 
 // Blocks of one container level. At the top level, lists split by one empty paragraph
 // continue as one list.
-void BlockWriter::loadBlocks(std::span<const json::value> blocks, const ContainerPath& path, bool topLevel)
+void BlockWriter::loadBlocks(std::span<const json::value> blocks, const ContainerPath& path, bool mergeSplitLists)
 {
-    loadSequence(blocks.size(), [&blocks](std::size_t i) -> const json::value& { return blocks[i]; }, path, topLevel);
+    loadSequence(blocks.size(), [&blocks](std::size_t i) -> const json::value& { return blocks[i]; }, path, mergeSplitLists);
 }
 
-void BlockWriter::loadTopLevel(const std::vector<Body::Element>& elements)
+void BlockWriter::loadTopLevel(const std::vector<Body::Element>& elements, bool mergeSplitLists)
 {
-    loadSequence(elements.size(), [&elements](std::size_t i) -> const json::value& { return *elements[i]; }, {}, true);
+    loadSequence(elements.size(), [&elements](std::size_t i) -> const json::value& { return *elements[i]; }, {},
+        mergeSplitLists);
 }
 
 template <class At>
-void BlockWriter::loadSequence(std::size_t count, At at, const ContainerPath& path, bool topLevel)
+void BlockWriter::loadSequence(std::size_t count, At at, const ContainerPath& path, bool mergeSplitLists)
 {
     for (std::size_t i = 0; i < count; ++i) {
         const json::value& element = at(i);
@@ -80,7 +81,7 @@ void BlockWriter::loadSequence(std::size_t count, At at, const ContainerPath& pa
             ContainerPath listPath = path;
             listPath.items.append(makeContainer(element));
             loadItems(contentOf(element), listPath);
-            while (topLevel && i + 2 < count && isEmptyParagraph(at(i + 1)) && nodeType(at(i + 2)) == type) {
+            while (mergeSplitLists && i + 2 < count && isEmptyParagraph(at(i + 1)) && nodeType(at(i + 2)) == type) {
                 loadItems(contentOf(at(i + 2)), listPath);
                 i += 2;
             }

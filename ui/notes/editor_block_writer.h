@@ -24,11 +24,12 @@ public:
     // Pictures are shared with `owner`, which holds the elements.
     BlockWriter(NoteDocument& document, const Body& owner, QTextCursor cursor, bool fresh);
 
-    // Blocks at one container level under `path`. At the top level, lists split by one empty
-    // paragraph continue as one list.
-    void loadBlocks(std::span<const boost::json::value> blocks, const ContainerPath& path, bool topLevel);
-    // A document's top-level elements, each shared on its own.
-    void loadTopLevel(const std::vector<Body::Element>& elements);
+    // Blocks at one container level under `path`. With `mergeSplitLists` (the top level of a
+    // loaded body), lists split by one empty paragraph continue as one list.
+    void loadBlocks(std::span<const boost::json::value> blocks, const ContainerPath& path, bool mergeSplitLists);
+    // A document's top-level elements, each shared on its own; `mergeSplitLists` as for
+    // loadBlocks at the top level.
+    void loadTopLevel(const std::vector<Body::Element>& elements, bool mergeSplitLists);
     // Inline elements at the cursor; `code` writes them as code-block text.
     void loadInline(std::span<const boost::json::value> inlines, bool code);
     // Takes the fresh block or makes a new one after the cursor's block.
@@ -39,7 +40,7 @@ public:
 
 private:
     template <class At>
-    void loadSequence(std::size_t count, At at, const ContainerPath& path, bool topLevel);
+    void loadSequence(std::size_t count, At at, const ContainerPath& path, bool mergeSplitLists);
     void loadItems(std::span<const boost::json::value> items, const ContainerPath& listPath);
     void loadContainerContent(std::span<const boost::json::value> content, const ContainerPath& path);
     void placeholder(const ContainerPath& path);

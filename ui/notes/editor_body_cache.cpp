@@ -42,6 +42,16 @@ json::value withPictureData(const json::value& element, const NoteDocument& docu
     return out;
 }
 
+bool holdsTable(const json::value& element)
+{
+    if (nodeType(element) == "table")
+        return true;
+    for (const json::value& child : contentOf(element))
+        if (nodeType(child) != "text" && holdsTable(child))
+            return true;
+    return false;
+}
+
 // The element type a top-level item of the document stands for.
 std::string_view typeOfItem(const Container* top, BlockKind kind, bool table)
 {
@@ -269,9 +279,9 @@ bool EditorBodyCache::restoreInPlace(const Body& target)
         ++suffix;
     if (prefix == n - suffix || prefix == m - suffix)
         return false;
-    // Tables have frame characters at their edges: a table in or next to the region is
-    // left to a whole load.
-    auto isTable = [](const Body::Element& element) { return nodeType(*element) == "table"; };
+    // Tables have frame characters at their edges: a table in or next to the region, at any
+    // depth, is left to a whole load.
+    auto isTable = [](const Body::Element& element) { return holdsTable(*element); };
     const std::size_t nowFrom = prefix > 0 ? prefix - 1 : 0;
     const std::size_t nowTo = std::min(n, n - suffix + 1);
     for (std::size_t i = nowFrom; i < nowTo; ++i)
@@ -282,6 +292,12 @@ bool EditorBodyCache::restoreInPlace(const Body& target)
         if (isTable(element))
             return false;
 
+    // A block can stand for two elements (a rule with text native editing put after it): the
+    // region must not share a block with an element kept on either side.
+    if (prefix > 0 && m_entries[prefix - 1].start == m_entries[prefix].start)
+        return false;
+    if (suffix > 0 && m_entries[n - suffix - 1].start == m_entries[n - suffix].start)
+        return false;
     const int from = prefix == 0 ? 0 : m_entries[prefix].start;
     const int to = suffix == 0 ? m_document.characterCount() : m_entries[n - suffix].start;
     QTextCursor cursor(&m_document);
@@ -291,7 +307,7 @@ bool EditorBodyCache::restoreInPlace(const Body& target)
     cursor.setPosition(to - 1, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     BlockWriter writer(m_document, target, cursor, true);
-    writer.loadTopLevel(replacement);
+    writer.loadTopLevel(replacement, false);
     // The document always ends with a paragraph.
     if (suffix == 0 && needsTrailingParagraph(replacement))
         writer.startBlock(QTextBlockFormat());

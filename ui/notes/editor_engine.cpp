@@ -186,7 +186,7 @@ bool EditorEngine::restore(const BasicHistoryEntry<Body>& entry)
         m_state.select(std::min(entry.selection.anchor, last), std::min(entry.selection.position, last));
         return true;
     }
-    if (auto loaded = loadBody(*m_document, body); !loaded) {
+    if (auto loaded = loadBody(*m_document, body, SplitLists::Keep); !loaded) {
         // A step that cannot be shown leaves the note read-only rather than reporting an
         // empty document as its body.
         m_loadable = false;

@@ -102,7 +102,7 @@ private:
     std::unique_ptr<NoteDocument> m_document;
     EditorState m_state;
     // Steps share every top-level element they have in common, and keep pictures by name.
-    BasicEditorHistory<Body> m_history;
+    EditorHistory m_history;
     std::unique_ptr<EditorBodyCache> m_bodies;
     // The stored body when the editor could not load it.
     Body m_unloaded;

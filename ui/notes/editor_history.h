@@ -1,7 +1,8 @@
 #pragma once
 
-// The note editor's own undo history: whole-body snapshots with the selection around each step.
-// Bodies are shared, so a step costs a pointer, not a copy of the document.
+// The note editor's own undo history: whole bodies with the selection around each step. Steps
+// share every top-level element they have in common, so a step costs the elements a change
+// touched, not a copy of the document.
 
 #include "host/records.h"
 
@@ -27,8 +28,7 @@ struct BasicHistoryEntry {
     EditorSelection selection;
 };
 
-// The history over any shared, immutable form of a body (the editor keeps snapshots whose
-// unchanged parts are shared between steps; tests use whole bodies).
+// The history over any shared, immutable form of a body.
 template <class Content>
 class BasicEditorHistory {
 public:

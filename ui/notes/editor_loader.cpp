@@ -28,7 +28,7 @@ Result<void> checkTables(const json::value& element)
 
 } // namespace
 
-Result<void> loadBody(NoteDocument& document, const Body& body)
+Result<void> loadBody(NoteDocument& document, const Body& body, SplitLists lists)
 {
     document.setUndoRedoEnabled(false);
     document.clear();
@@ -54,11 +54,11 @@ Result<void> loadBody(NoteDocument& document, const Body& body)
     BlockWriter writer(document, body, QTextCursor(&document), true);
     bool endsWithParagraph = false;
     if (shared) {
-        writer.loadTopLevel(body.elements());
+        writer.loadTopLevel(body.elements(), lists == SplitLists::Merge);
         endsWithParagraph = !body.elements().empty() && nodeType(*body.elements().back()) == "paragraph";
     } else {
         const auto top = contentOf(*body);
-        writer.loadBlocks(top, {}, true);
+        writer.loadBlocks(top, {}, lists == SplitLists::Merge);
         endsWithParagraph = !top.empty() && nodeType(top.back()) == "paragraph";
     }
     // The editor's document always ends with a paragraph.
