@@ -150,10 +150,8 @@ bool EditorBodyCache::primeFrom(const Body& loaded)
     };
     QTextBlock block = m_document.begin();
     while (block.isValid()) {
-        QTextFrame* frame = m_document.frameAt(block.position());
-        while (frame && frame != root && frame->parentFrame() != root)
-            frame = frame->parentFrame();
-        if (!frame || frame == root) {
+        QTextFrame* frame = topLevelFrameOf(m_document, block);
+        if (frame == root) {
             const QTextBlockFormat format = block.blockFormat();
             const BlockKind kind = blockKind(format);
             const ContainerPath path = containerPath(format);

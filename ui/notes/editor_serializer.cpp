@@ -107,10 +107,8 @@ public:
         QTextFrame* root = m_document.rootFrame();
         QTextBlock textBlock = m_document.findBlock(from);
         while (textBlock.isValid() && textBlock.position() < to) {
-            QTextFrame* frame = m_document.frameAt(textBlock.position());
-            while (frame && frame != root && frame->parentFrame() != root)
-                frame = frame->parentFrame();
-            if (!frame || frame == root) {
+            QTextFrame* frame = topLevelFrameOf(m_document, textBlock);
+            if (frame == root) {
                 m_itemStart = textBlock.position();
                 block(level, textBlock);
                 textBlock = textBlock.next();
@@ -508,6 +506,15 @@ private:
 };
 
 } // namespace
+
+QTextFrame* topLevelFrameOf(const QTextDocument& document, const QTextBlock& block)
+{
+    QTextFrame* root = document.rootFrame();
+    QTextFrame* frame = document.frameAt(block.position());
+    while (frame && frame != root && frame->parentFrame() != root)
+        frame = frame->parentFrame();
+    return frame ? frame : root;
+}
 
 bool holdsPictureName(const json::value& element, const NoteDocument& document)
 {

@@ -6,7 +6,9 @@
 
 #include <vector>
 
+class QTextBlock;
 class QTextDocument;
+class QTextFrame;
 
 namespace nivora {
 
@@ -30,6 +32,8 @@ struct TopLevelElement {
 // The top-level elements of the blocks and tables that start in [from, to); `from` must be
 // where one starts. The body's trailing paragraph is not added.
 std::vector<TopLevelElement> serializeTopLevel(const QTextDocument& document, int from, int to, PictureForm pictures);
+// The child of the root frame that holds the block (a top-level table), or the root frame.
+QTextFrame* topLevelFrameOf(const QTextDocument& document, const QTextBlock& block);
 // Whether an element holds an image block whose `src` is one of the document's picture names.
 bool holdsPictureName(const boost::json::value& element, const NoteDocument& document);
 // The body ends with a paragraph; a shared empty one is added when it does not.
