@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace nivora {
 namespace {
 
@@ -221,43 +223,52 @@ std::string paragraphs(int count)
     return out;
 }
 
-TEST(EditorEngine, AChangeSharesEveryElementItDidNotTouch)
-{
-    const Body stored = makeBody(json::parse(R"({"type":"doc","content":[)" + paragraphs(9) + "]}"));
+// Nine stored paragraphs "p0".."p8", opened and settled, with the caret inside the fifth.
+struct NineParagraphs {
+    explicit NineParagraphs(EditorEngine::Clock clock = {})
+        : stored(makeBody(json::parse(R"({"type":"doc","content":[)" + paragraphs(9) + "]}")))
+        , engine(std::move(clock))
+    {
+        engine.onChange = [this](const Body& body) { reports.push_back(body); };
+        if (!engine.open(stored, false))
+            throw std::runtime_error("nine paragraphs do not load");
+        QCoreApplication::processEvents();
+        inFifth = engine.document().findBlockByNumber(4).position() + 1;
+        engine.setSelection(inFifth, inFifth);
+    }
+    Body stored;
     EditorEngine engine;
     std::vector<Body> reports;
-    engine.onChange = [&reports](const Body& body) { reports.push_back(body); };
-    ASSERT_TRUE(engine.open(stored, false));
-    QCoreApplication::processEvents();
-    const int inFifth = engine.document().findBlockByNumber(4).position() + 1;
-    engine.setSelection(inFifth, inFifth);
+    int inFifth = 0;
+};
+
+TEST(EditorEngine, AChangeSharesEveryElementItDidNotTouch)
+{
+    NineParagraphs f;
     for (const char* typed : {"x", "y"}) {
-        engine.typeText(typed);
-        ASSERT_FALSE(reports.empty());
-        ASSERT_EQ(reports.back().elements().size(), 9u);
-        EXPECT_EQ(json::serialize(*reports.back()), json::serialize(serializeDocument(engine.document())));
+        f.engine.typeText(typed);
+        ASSERT_FALSE(f.reports.empty());
+        ASSERT_EQ(f.reports.back().elements().size(), 9u);
+        EXPECT_EQ(json::serialize(*f.reports.back()), json::serialize(serializeDocument(f.engine.document())));
     }
-    ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(json::serialize(reports[1]->at("content").at(4)), R"({"type":"paragraph","content":[{"type":"text","text":"pxy4"}]})");
-    // Far from the change the elements are the stored ones, not copies.
-    for (std::size_t i : {0u, 1u, 2u, 6u, 7u, 8u}) {
-        EXPECT_EQ(reports[0].elements()[i], stored.elements()[i]) << i;
-        EXPECT_EQ(reports[1].elements()[i], stored.elements()[i]) << i;
+    ASSERT_EQ(f.reports.size(), 2u);
+    EXPECT_EQ(json::serialize(f.reports[1]->at("content").at(4)), R"({"type":"paragraph","content":[{"type":"text","text":"pxy4"}]})");
+    // Every other element is the stored one, not a copy.
+    for (std::size_t i = 0; i < 9; ++i) {
+        if (i == 4)
+            continue;
+        EXPECT_EQ(f.reports[0].elements()[i], f.stored.elements()[i]) << i;
+        EXPECT_EQ(f.reports[1].elements()[i], f.stored.elements()[i]) << i;
     }
-    EXPECT_NE(reports[1].elements()[4], reports[0].elements()[4]);
+    EXPECT_NE(f.reports[1].elements()[4], f.reports[0].elements()[4]);
 }
 
 TEST(EditorEngine, UndoAndRedoRebuildOnlyTheBlocksTheStepChanged)
 {
-    const Body stored = makeBody(json::parse(R"({"type":"doc","content":[)" + paragraphs(9) + "]}"));
     qint64 now = 0;
-    EditorEngine engine([&now] { return now += 1000; }); // every change a step of its own
-    std::vector<Body> reports;
-    engine.onChange = [&reports](const Body& body) { reports.push_back(body); };
-    ASSERT_TRUE(engine.open(stored, false));
-    QCoreApplication::processEvents();
-    const int inFifth = engine.document().findBlockByNumber(4).position() + 1;
-    engine.setSelection(inFifth, inFifth);
+    NineParagraphs f([&now] { return now += 1000; }); // every change a step of its own
+    EditorEngine& engine = f.engine;
+    const int inFifth = f.inFifth;
     engine.typeText("x");
     ASSERT_TRUE(engine.run(enter()));
     const std::string edited = json::serialize(*engine.currentBody());
@@ -268,8 +279,8 @@ TEST(EditorEngine, UndoAndRedoRebuildOnlyTheBlocksTheStepChanged)
     const int fourthStarts = engine.document().findBlockByNumber(3).position();
     ASSERT_TRUE(engine.undo());
     ASSERT_TRUE(engine.undo());
-    EXPECT_EQ(json::serialize(*reports.back()), json::serialize(*stored));
-    EXPECT_EQ(json::serialize(*reports.back()), json::serialize(serializeDocument(engine.document())));
+    EXPECT_EQ(json::serialize(*f.reports.back()), json::serialize(*f.stored));
+    EXPECT_EQ(json::serialize(*f.reports.back()), json::serialize(serializeDocument(engine.document())));
     EXPECT_EQ(engine.selection(), (EditorSelection{inFifth, inFifth}));
     // The first blocks were never rewritten.
     EXPECT_GE(changedFrom, fourthStarts);
