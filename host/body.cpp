@@ -51,17 +51,8 @@ const std::vector<Body::Element>& noElements()
 Body Body::ofValue(json::value value)
 {
     auto data = std::make_shared<Data>();
-    auto whole = std::make_shared<const json::value>(std::move(value));
-    data->document = isPlainDocument(*whole);
-    if (data->document) {
-        if (const json::value* content = whole->get_object().if_contains("content")) {
-            data->elements.reserve(content->get_array().size());
-            // Each element shares the whole value, so it lives as long as any of them does.
-            for (const json::value& element : content->get_array())
-                data->elements.push_back(Element(whole, &element));
-        }
-    }
-    data->whole = std::move(whole);
+    data->whole = std::make_shared<const json::value>(std::move(value));
+    data->document = isPlainDocument(*data->whole);
     std::call_once(data->built, [] {});
     Body body;
     body.m_data = std::move(data);
@@ -74,6 +65,7 @@ Body Body::ofElements(std::vector<Element> elements)
     data->elements = std::move(elements);
     data->document = true;
     data->madeOfElements = true;
+    std::call_once(data->split, [] {});
     Body body;
     body.m_data = std::move(data);
     return body;
@@ -97,7 +89,19 @@ const json::value& Body::operator*() const
 
 const std::vector<Body::Element>& Body::elements() const
 {
-    return m_data ? m_data->elements : noElements();
+    if (!isDocument())
+        return noElements();
+    const Data& data = *m_data;
+    std::call_once(data.split, [&data] {
+        const std::shared_ptr<const json::value>& whole = data.whole;
+        if (const json::value* content = whole->get_object().if_contains("content")) {
+            data.elements.reserve(content->get_array().size());
+            // Each element shares the whole value, so it lives as long as any of them does.
+            for (const json::value& element : content->get_array())
+                data.elements.push_back(Element(whole, &element));
+        }
+    });
+    return data.elements;
 }
 
 bool Body::isDocument() const { return m_data && m_data->document; }

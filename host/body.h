@@ -30,8 +30,24 @@ public:
     // The whole value; for a body made of elements it is built once, on first use.
     const boost::json::value& operator*() const;
     const boost::json::value* operator->() const { return &**this; }
-    // The top-level elements of a document body; empty for any other value.
+    // The top-level elements of a document body, each shared; empty for any other value.
     const std::vector<Element>& elements() const;
+    // Each top-level element of a document body in order, without listing them as shared
+    // values (what a reader that only walks the body wants).
+    template <class Visit>
+    void forEachElement(Visit visit) const
+    {
+        if (!isDocument())
+            return;
+        if (m_data->madeOfElements) {
+            for (const Element& element : m_data->elements)
+                visit(*element);
+            return;
+        }
+        if (const boost::json::value* content = m_data->whole->get_object().if_contains("content"))
+            for (const boost::json::value& element : content->get_array())
+                visit(element);
+    }
     // Whether the elements are the whole body (a document without other members).
     bool isDocument() const;
     // Whether the body was made of elements (its whole value is built only on demand).
@@ -53,9 +69,12 @@ public:
 
 private:
     struct Data {
-        std::vector<Element> elements;
         bool document = false;
         bool madeOfElements = false;
+        // A stored body lists its elements only when first asked (an open note): a project of
+        // thousands of bodies does not hold a list for each.
+        mutable std::once_flag split;
+        mutable std::vector<Element> elements;
         mutable std::once_flag built;
         mutable std::shared_ptr<const boost::json::value> whole;
     };

@@ -65,7 +65,7 @@ std::vector<ImageAsset> collectImageAssets(const Project& project)
             collectFrom(*node.body, node, nodeIndex, assets);
             continue;
         }
-        for (const Body::Element& element : node.body.elements()) collectFrom(*element, node, nodeIndex, assets);
+        node.body.forEachElement([&](const boost::json::value& element) { collectFrom(element, node, nodeIndex, assets); });
     }
     return assets;
 }

@@ -82,11 +82,11 @@ QString bodySearchText(const Body& body)
     if (!body.isDocument()) return bodySearchText(*body);
     QString out;
     bool first = true;
-    for (const Body::Element& element : body.elements()) {
+    body.forEachElement([&](const json::value& element) {
         if (!first) out.append(u' ');
         first = false;
-        appendSearchText(out, *element);
-    }
+        appendSearchText(out, element);
+    });
     return out;
 }
 
@@ -95,10 +95,10 @@ QString bodyFilterText(const Body& body)
     if (!body) return {};
     if (!body.isDocument()) return bodyFilterText(*body);
     QString out;
-    for (const Body::Element& element : body.elements()) {
+    body.forEachElement([&](const json::value& element) {
         out.append(u' ');
-        appendFilterText(out, *element);
-    }
+        appendFilterText(out, element);
+    });
     return out;
 }
 
