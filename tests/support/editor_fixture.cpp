@@ -62,15 +62,20 @@ void removeMarker(QTextDocument& document, const QString& marker)
         found.removeSelectedText();
 }
 
+// An element's content list to change in place, or null.
+json::value* contentToEdit(json::value& node)
+{
+    json::value* content = node.is_object() ? node.as_object().if_contains("content") : nullptr;
+    return content && content->is_array() ? content : nullptr;
+}
+
 // A paragraph that holds only "¶" stands for an empty paragraph, which Markdown cannot write.
 void emptyPilcrows(json::value& node)
 {
-    if (!node.is_object())
+    json::value* content = contentToEdit(node);
+    if (!content)
         return;
     json::object& object = node.as_object();
-    auto* content = object.if_contains("content");
-    if (!content || !content->is_array())
-        return;
     if (nodeType(node) == "paragraph" && content->as_array().size() == 1
         && textOf(content->as_array().front()) == "¶") {
         object.erase("content");
@@ -99,12 +104,10 @@ json::value editorForm(const json::value& body)
 namespace {
 void stripMarkers(json::value& node)
 {
-    if (!node.is_object())
+    json::value* content = contentToEdit(node);
+    if (!content)
         return;
     json::object& object = node.as_object();
-    auto* content = object.if_contains("content");
-    if (!content || !content->is_array())
-        return;
     json::array kept;
     for (json::value& child : content->as_array()) {
         if (nodeType(child) == "text") {

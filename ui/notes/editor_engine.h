@@ -36,7 +36,6 @@ public:
 
     // A view that shows the document turns its layout on; without one it stays off.
     void setShown(bool shown);
-    bool isShown() const { return m_document->isLayoutEnabled(); }
 
     NoteDocument& document() { return *m_document; }
     const NoteDocument& document() const { return *m_document; }
