@@ -4,11 +4,11 @@
 #include "host/json_text.h"
 #include "ui/export/body_html.h"
 #include "ui/export/markdown_export.h"
-#include "ui/notes/body_html_read.h"
-#include "ui/notes/markdown.h"
-#include "ui/notes/pasted_html.h"
-#include "ui/notes/text_conversions.h"
-#include "ui/notes/web_address.h"
+#include "ui/body/body_html_read.h"
+#include "ui/convert/markdown.h"
+#include "ui/convert/pasted_html.h"
+#include "ui/convert/text_conversions.h"
+#include "ui/text/web_address.h"
 
 #include <boost/json.hpp>
 

@@ -3,7 +3,7 @@
 #include "host/command_bridge.h"
 #include "host/command_worker.h"
 #include "host/host_context.h"
-#include "ui/shell/host_api.h"
+#include "ui/host_client/host_api.h"
 #include "ui/shell/widgets/main_window.h"
 #include "ui/shell/widgets/qt_dialog_service.h"
 

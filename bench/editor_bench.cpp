@@ -10,13 +10,13 @@
 // widget keeps it) and typing into the picture body are shown without goals.
 
 #include "bench/bench_support.h"
-#include "ui/notes/body_document.h"
-#include "ui/notes/editor_commands.h"
-#include "ui/notes/editor_engine.h"
-#include "ui/notes/editor_loader.h"
-#include "ui/notes/editor_serializer.h"
-#include "ui/notes/note_document.h"
-#include "ui/notes/note_totals.h"
+#include "ui/body/body_document.h"
+#include "ui/editor/editor_commands.h"
+#include "ui/editor/editor_engine.h"
+#include "ui/editor/editor_loader.h"
+#include "ui/editor/editor_serializer.h"
+#include "ui/editor/note_document.h"
+#include "ui/body/note_totals.h"
 
 #include <boost/json.hpp>
 

@@ -8,10 +8,10 @@
 // picture's RGBA size (measured in a fresh process: image_bench --jpeg-peak FILE).
 
 #include "bench/bench_support.h"
-#include "ui/notes/image_encode.h"
-#include "ui/notes/image_conversion.h"
-#include "ui/notes/image_data_url.h"
-#include "ui/notes/zip_writer.h"
+#include "ui/images/image_encode.h"
+#include "ui/images/image_conversion.h"
+#include "ui/images/image_data_url.h"
+#include "ui/images/zip_writer.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,8 +1,8 @@
 // Markdown and pasted-HTML conversion against the parsers they stand on, measured in the same
 // run: md4c's own parse plus gumbo's parse of the rendered HTML, and gumbo's parse of the paste.
-#include "ui/notes/body_html_read.h"
-#include "ui/notes/markdown.h"
-#include "ui/notes/pasted_html.h"
+#include "ui/body/body_html_read.h"
+#include "ui/convert/markdown.h"
+#include "ui/convert/pasted_html.h"
 
 #include <gumbo.h>
 #include <md4c.h>

@@ -1,9 +1,9 @@
 // libFuzzer target: parseBodyHtml must not crash on any input, and what it reads must be a
 // body the editor can load, in both white-space modes.
 #include "fuzz/fuzz_check.h"
-#include "ui/notes/body_document.h"
-#include "ui/notes/body_html_read.h"
-#include "ui/notes/body_html_write.h"
+#include "ui/body/body_document.h"
+#include "ui/body/body_html_read.h"
+#include "ui/body/body_html_write.h"
 
 #include <cstdint>
 #include <cstdlib>

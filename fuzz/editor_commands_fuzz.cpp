@@ -1,4 +1,4 @@
-#include "tests/support/editor_sequence.h"
+#include "tests/support/ui/editor_sequence.h"
 
 #include <QGuiApplication>
 

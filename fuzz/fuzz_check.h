@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/notes/body_document.h"
+#include "ui/body/body_document.h"
 
 #include <boost/json/serialize.hpp>
 

@@ -1,5 +1,5 @@
 #include "fuzz/fuzz_check.h"
-#include "ui/notes/markdown.h"
+#include "ui/convert/markdown.h"
 
 #include <cstdint>
 #include <string_view>

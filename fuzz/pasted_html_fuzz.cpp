@@ -1,6 +1,6 @@
 #include "fuzz/fuzz_check.h"
-#include "ui/notes/body_html_read.h"
-#include "ui/notes/pasted_html.h"
+#include "ui/body/body_html_read.h"
+#include "ui/convert/pasted_html.h"
 
 #include <cstdint>
 #include <string_view>

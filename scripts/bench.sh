@@ -5,6 +5,8 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${NIVORA_BUILD_DIR:-$here/build}"  # the folder scripts/build.sh fills, unless told otherwise
 export CCACHE_NOHASHDIR=1
+# Paths relative to the checkout, so that a fresh clone reuses what another checkout compiled.
+export CCACHE_BASEDIR="$here"
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi

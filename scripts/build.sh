@@ -4,6 +4,8 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_NOHASHDIR=1
+# Paths relative to the checkout, so that a fresh clone reuses what another checkout compiled.
+export CCACHE_BASEDIR="$here"
 if [ ! -f "$here/build/build.ninja" ]; then
   cmake -S "$here" -B "$here/build" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi

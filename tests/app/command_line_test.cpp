@@ -1,4 +1,4 @@
-#include "tests/support/temp_folder.h"
+#include "tests/support/host/temp_folder.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>

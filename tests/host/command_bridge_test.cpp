@@ -1,7 +1,7 @@
 #include "host/command_bridge.h"
 #include "host/command_table.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/host/fake_platform.h"
+#include "tests/support/host/temp_folder.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "host/outline_database.h"
 #include "host/record_json.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/host/fake_platform.h"
+#include "tests/support/host/temp_folder.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>

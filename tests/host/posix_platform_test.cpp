@@ -1,6 +1,6 @@
 #include "host/platform/platform.h"
 
-#include "tests/support/temp_folder.h"
+#include "tests/support/host/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "host/exit_drafts.h"
 #include "host/outline_file_commands.h"
 #include "host/utility_commands.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/sample_projects.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/host/fake_platform.h"
+#include "tests/support/host/sample_projects.h"
+#include "tests/support/host/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // A save that fails at any write or sync, or dies in the middle, leaves the previous project.
 #include "host/outline_file_commands.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/sample_projects.h"
-#include "tests/support/sqlite_fault_vfs.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/host/fake_platform.h"
+#include "tests/support/host/sample_projects.h"
+#include "tests/support/host/sqlite_fault_vfs.h"
+#include "tests/support/host/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // passphrase opens what the host writes, and the host opens what such a reader wrote.
 #include "host/host_settings.h"
 #include "host/outline_file_commands.h"
-#include "tests/support/fake_platform.h"
-#include "tests/support/sample_projects.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/host/fake_platform.h"
+#include "tests/support/host/sample_projects.h"
+#include "tests/support/host/temp_folder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "host/utility_commands.h"
 
-#include "tests/support/fake_platform.h"
-#include "tests/support/temp_folder.h"
+#include "tests/support/host/fake_platform.h"
+#include "tests/support/host/temp_folder.h"
 
 #include <gtest/gtest.h>
 

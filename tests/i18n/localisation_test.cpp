@@ -1,7 +1,7 @@
 #include "ui/i18n/language_setting.h"
 #include "ui/i18n/localisation.h"
 #include "ui/model/memory_settings_store.h"
-#include "ui/shell/host_api.h"
+#include "ui/host_client/host_api.h"
 
 #include <boost/json.hpp>
 

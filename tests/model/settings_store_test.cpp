@@ -1,4 +1,4 @@
-#include "tests/support/temp_folder.h"
+#include "tests/support/host/temp_folder.h"
 #include "ui/model/memory_settings_store.h"
 #include "ui/model/qsettings_store.h"
 

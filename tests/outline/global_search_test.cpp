@@ -2,7 +2,7 @@
 #include "ui/outline/body_text.h"
 #include "ui/outline/global_search.h"
 #include "ui/outline/joined_match.h"
-#include "ui/outline/locale_lower.h"
+#include "ui/text/locale_lower.h"
 #include "ui/outline/search_text_cache.h"
 #include "ui/outline/tree_filter.h"
 

@@ -1,7 +1,7 @@
 #include "ui/shell/auto_save.h"
 
-#include "tests/support/fake_host_api.h"
-#include "tests/support/sample_projects.h"
+#include "tests/support/ui/fake_host_api.h"
+#include "tests/support/host/sample_projects.h"
 #include "ui/shell/settings.h"
 
 #include <gtest/gtest.h>

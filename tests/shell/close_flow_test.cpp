@@ -1,7 +1,7 @@
 #include "ui/shell/file_workflows.h"
 
-#include "tests/support/fake_host_api.h"
-#include "tests/support/sample_projects.h"
+#include "tests/support/ui/fake_host_api.h"
+#include "tests/support/host/sample_projects.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ui/shell/exit_draft_stash.h"
 
-#include "tests/support/fake_host_api.h"
-#include "tests/support/sample_projects.h"
+#include "tests/support/ui/fake_host_api.h"
+#include "tests/support/host/sample_projects.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/notes/body_schema.h"
+#include "ui/body/body_schema.h"
 
 #include <cstdint>
 #include <string>

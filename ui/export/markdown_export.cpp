@@ -3,7 +3,7 @@
 #include "ui/export/export_attrs.h"
 #include "ui/export/export_tree.h"
 #include "ui/export/node_view.h"
-#include "ui/export/text_trim.h"
+#include "ui/text/text_trim.h"
 
 #include <boost/json/array.hpp>
 

@@ -2,7 +2,7 @@
 
 #include "ui/i18n/language_setting.h"
 #include "ui/i18n/languages.h"
-#include "ui/shell/host_api.h"
+#include "ui/host_client/host_api.h"
 
 #include <boost/json.hpp>
 

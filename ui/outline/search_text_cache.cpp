@@ -1,7 +1,7 @@
 #include "ui/outline/search_text_cache.h"
 
 #include "ui/outline/body_text.h"
-#include "ui/outline/locale_lower.h"
+#include "ui/text/locale_lower.h"
 
 #include <unordered_set>
 

@@ -1,7 +1,7 @@
 #include "ui/outline/tree_filter.h"
 
 #include "ui/outline/joined_match.h"
-#include "ui/outline/locale_lower.h"
+#include "ui/text/locale_lower.h"
 #include "ui/outline/search_text_cache.h"
 
 #include <string_view>

@@ -2,7 +2,7 @@
 
 #include "host/records.h"
 #include "ui/shell/file_workflows_timers.h"
-#include "ui/shell/host_api.h"
+#include "ui/host_client/host_api.h"
 
 #include <boost/json/array.hpp>
 

@@ -8,7 +8,7 @@
 #include "ui/shell/auto_save.h"
 #include "ui/shell/exit_draft_stash.h"
 #include "ui/shell/file_workflows_timers.h"
-#include "ui/shell/host_api.h"
+#include "ui/host_client/host_api.h"
 #include "ui/shell/json_backup.h"
 #include "ui/shell/recent_files.h"
 

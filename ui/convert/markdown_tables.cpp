@@ -1,0 +1,206 @@
+#include "ui/convert/markdown_tables.h"
+
+#include <optional>
+
+namespace nivora {
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool isBlank(std::string_view s) { return trim(s).empty(); }
+
+std::vector<std::string> cellList(std::string_view line)
+{
+    std::vector<std::string> cells;
+    std::string_view t = trim(line);
+    if (t.size() < 2 || t.front() != '|' || t.back() != '|') return cells;
+    t = t.substr(1, t.size() - 2);
+    std::string current;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '|' && (i == 0 || t[i - 1] != '\\')) {
+            cells.emplace_back(trim(current));
+            current.clear();
+        } else {
+            current += t[i];
+        }
+    }
+    cells.emplace_back(trim(current));
+    return cells;
+}
+
+// Deletes soft hyphens, zero-width and direction marks, word joiner and BOM; turns the
+// typographic dashes and minus signs into "-".
+std::string cleanDelimiter(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        if (i + len > s.size()) len = 1;
+        char32_t cp = c;
+        if (len == 2) cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
+        if (len == 3) cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
+        if (len == 4) cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+        if (cp == 0xAD || (cp >= 0x200B && cp <= 0x200F) || cp == 0x2060 || cp == 0xFEFF) {
+            // dropped
+        } else if ((cp >= 0x2010 && cp <= 0x2015) || cp == 0x2212 || cp == 0xFF0D) {
+            out += '-';
+        } else {
+            out.append(s.substr(i, len));
+        }
+        i += len;
+    }
+    return out;
+}
+
+bool isDelimiterCell(const std::string& cell)
+{
+    const std::string cleaned = cleanDelimiter(cell);
+    std::string_view v = trim(cleaned);
+    if (!v.empty() && v.front() == ':') v.remove_prefix(1);
+    if (!v.empty() && v.back() == ':') v.remove_suffix(1);
+    if (v.size() < 3) return false;
+    for (char c : v)
+        if (c != '-') return false;
+    return true;
+}
+
+std::optional<std::size_t> nextNonBlank(const std::vector<std::string>& lines, std::size_t after)
+{
+    for (std::size_t j = after + 1; j < lines.size(); ++j)
+        if (!isBlank(lines[j])) return j;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> delimiterLineOf(const std::vector<std::string>& lines, std::size_t index)
+{
+    std::string_view l = lines[index];
+    std::size_t k = 0;
+    while (k < l.size() && isSpace(l[k])) ++k;
+    if (k >= l.size() || l[k] != '|') return std::nullopt;
+    const std::optional<std::size_t> j = nextNonBlank(lines, index);
+    if (!j) return std::nullopt;
+    const std::vector<std::string> head = cellList(lines[index]);
+    const std::vector<std::string> delimiter = cellList(lines[*j]);
+    if (head.empty() || delimiter.empty() || head.size() != delimiter.size()) return std::nullopt;
+    for (const std::string& cell : delimiter)
+        if (!isDelimiterCell(cell)) return std::nullopt;
+    return j;
+}
+
+struct Fence {
+    char marker = 0;
+    std::size_t length = 0;
+};
+
+// A fence line: up to three spaces, three or more backticks or tildes, any rest.
+std::optional<Fence> fenceOf(std::string_view line, std::string_view* rest)
+{
+    std::size_t i = 0;
+    while (i < line.size() && i < 3 && line[i] == ' ') ++i;
+    if (i >= line.size() || (line[i] != '`' && line[i] != '~')) return std::nullopt;
+    const char marker = line[i];
+    std::size_t n = 0;
+    while (i + n < line.size() && line[i + n] == marker) ++n;
+    if (n < 3) return std::nullopt;
+    if (rest) *rest = line.substr(i + n);
+    return Fence{marker, n};
+}
+
+bool startsWithUpToThreeSpacesAndPipe(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && i < 3 && line[i] == ' ') ++i;
+    return i < line.size() && line[i] == '|';
+}
+
+} // namespace
+
+std::vector<std::string> splitTextLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(std::move(current));
+            current.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            current += c;
+        }
+    }
+    lines.push_back(std::move(current));
+    return lines;
+}
+
+bool lineStartsTable(const std::vector<std::string>& lines, std::size_t index)
+{
+    return delimiterLineOf(lines, index).has_value();
+}
+
+std::string normalizeMarkdownTables(std::string_view text)
+{
+    const std::vector<std::string> lines = splitTextLines(text);
+    std::vector<std::string> out;
+    out.reserve(lines.size() + 4);
+    std::optional<Fence> open;
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        const std::string& line = lines[i];
+        std::string_view rest;
+        if (std::optional<Fence> fence = fenceOf(line, &rest)) {
+            if (!open) {
+                open = fence;
+            } else if (fence->marker == open->marker && fence->length >= open->length && isBlank(rest)) {
+                open.reset();
+            }
+            out.push_back(line);
+            ++i;
+            continue;
+        }
+        if (open) {
+            out.push_back(line);
+            ++i;
+            continue;
+        }
+        std::optional<std::size_t> delimiter;
+        if (startsWithUpToThreeSpacesAndPipe(line)) delimiter = delimiterLineOf(lines, i);
+        if (!delimiter) {
+            out.push_back(line);
+            ++i;
+            continue;
+        }
+        const std::size_t columns = cellList(line).size();
+        out.push_back(line);
+        out.push_back(cleanDelimiter(lines[*delimiter]));
+        std::size_t last = *delimiter;
+        for (;;) {
+            const std::optional<std::size_t> next = nextNonBlank(lines, last);
+            if (!next) break;
+            if (cellList(lines[*next]).size() != columns || lineStartsTable(lines, *next)) break;
+            out.push_back(lines[*next]);
+            last = *next;
+        }
+        out.emplace_back();
+        i = last + 1;
+    }
+    std::string joined;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        if (k) joined += '\n';
+        joined += out[k];
+    }
+    return joined;
+}
+
+} // namespace nivora
