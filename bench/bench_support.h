@@ -5,6 +5,7 @@
 
 #include "host/host_context.h"
 #include "host/platform/platform.h"
+#include "tests/support/host/temp_folder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -43,29 +44,8 @@ inline HostContext benchContext(const Platform& platform, KeyCache& cache)
     return context;
 }
 
-// A folder under the system's temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::random_device device;
-        m_path = std::filesystem::temp_directory_path() / ("nivora-bench-" + std::to_string(device()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& path() const { return m_path; }
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
+// The benchmarks' scratch files live in the tests' temporary folder.
+using ScratchFolder = test::TempFolder;
 
 using Clock = std::chrono::steady_clock;
 

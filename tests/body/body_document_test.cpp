@@ -1,5 +1,6 @@
 #include "ui/body/body_anchors.h"
 #include "ui/body/body_document.h"
+#include "tests/support/ui/body_json.h"
 #include "ui/body/body_lists.h"
 #include "ui/text/allowed_addresses.h"
 
@@ -12,10 +13,7 @@ namespace {
 
 namespace json = boost::json;
 
-json::value doc(std::string_view content)
-{
-    return json::parse(R"({"type":"doc","content":[)" + std::string(content) + "]}");
-}
+json::value doc(std::string_view content) { return json::parse(test::doc(content)); }
 
 std::string contentText(const json::value& body)
 {

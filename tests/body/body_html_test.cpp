@@ -2,6 +2,7 @@
 #include "ui/body/body_html_read.h"
 #include "ui/body/body_html_write.h"
 #include "ui/body/body_schema.h"
+#include "tests/support/ui/body_json.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
@@ -11,28 +12,14 @@ namespace nivora {
 namespace {
 
 namespace json = boost::json;
+using test::item;
+using test::para;
+using test::text;
 
 // Exact mark and element texts, as the canonical writer produces them.
 std::string link(std::string_view href, std::string_view rest = R"("target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null)")
 {
     return R"({"type":"link","attrs":{"href":")" + std::string(href) + R"(",)" + std::string(rest) + "}}";
-}
-std::string text(std::string_view value, std::string_view marks = {})
-{
-    if (marks.empty())
-        return R"({"type":"text","text":")" + std::string(value) + R"("})";
-    return R"({"type":"text","marks":[)" + std::string(marks) + R"(],"text":")" + std::string(value) + R"("})";
-}
-std::string para(std::string_view content = {})
-{
-    if (content.empty())
-        return R"({"type":"paragraph"})";
-    return R"({"type":"paragraph","content":[)" + std::string(content) + "]}";
-}
-std::string item(std::string_view content, std::string_view task = "null")
-{
-    return R"({"type":"listItem","attrs":{"taskStatus":)" + std::string(task) + R"(},"content":[)"
-        + std::string(content) + "]}";
 }
 const std::string bold = R"({"type":"bold"})";
 const std::string code = R"({"type":"code"})";

@@ -1,6 +1,7 @@
 #include "tests/support/ui/gui_environment.h"
 
 #include "tests/support/ui/editor_fixture.h"
+#include "tests/support/ui/body_json.h"
 #include "ui/editor/editor_input_rules.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@ namespace {
 
 using testing_support::EditorFixture;
 using testing_support::expectedBody;
+using test::text;
 
 // The load's flag clears on the next turn of the event loop; until then changes are neither
 // reported nor recorded.
@@ -63,12 +65,6 @@ std::string paragraph(const std::string& inlines)
     return R"({"type":"doc","content":[{"type":"paragraph","content":[)" + inlines + "]}]}";
 }
 
-std::string text(const std::string& value, const std::string& marks = {})
-{
-    if (marks.empty())
-        return R"({"type":"text","text":")" + value + R"("})";
-    return R"({"type":"text","marks":[)" + marks + R"(],"text":")" + value + R"("})";
-}
 
 std::string mark(const char* type) { return std::string(R"({"type":")") + type + R"("})"; }
 

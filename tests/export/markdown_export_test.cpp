@@ -1,6 +1,7 @@
 #include "ui/export/markdown_export.h"
 
 #include "tests/export/export_test_support.h"
+#include "tests/support/ui/body_json.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -8,22 +9,13 @@
 namespace json = boost::json;
 using namespace nivora;
 using namespace nivora::exporttest;
+using nivora::test::doc;
+using nivora::test::item;
+using nivora::test::para;
+using nivora::test::text;
 
 namespace {
 
-std::string text(const std::string& t, const std::string& marks = "")
-{
-    return R"({"type":"text",)" + (marks.empty() ? "" : R"("marks":[)" + marks + "],") + R"("text":")" + t + R"("})";
-}
-std::string para(const std::string& inner = "")
-{
-    return inner.empty() ? R"({"type":"paragraph"})" : R"({"type":"paragraph","content":[)" + inner + "]}";
-}
-std::string doc(const std::string& blocks) { return R"({"type":"doc","content":[)" + blocks + "]}"; }
-std::string item(const std::string& blocks, const std::string& status = "null")
-{
-    return R"({"type":"listItem","attrs":{"taskStatus":)" + status + R"(},"content":[)" + blocks + "]}";
-}
 std::string cell(const std::string& blocks, const std::string& alignment = "null")
 {
     return R"({"type":"tableCell","attrs":{"alignment":)" + alignment + R"(},"content":[)" + blocks + "]}";

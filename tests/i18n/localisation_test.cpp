@@ -8,6 +8,8 @@
 
 #include <QVariantList>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,15 +17,6 @@
 
 namespace nivora {
 namespace {
-
-// Every value a signal carried, in order.
-using Recorded = QVariantList;
-
-template <class Object, class Signal>
-void record(Object* object, Signal signal, Recorded& into)
-{
-    QObject::connect(object, signal, object, [&into](const auto& value) { into.append(QVariant::fromValue(value)); });
-}
 
 Dictionaries sampleDictionaries()
 {
@@ -70,7 +63,7 @@ TEST(Localisation, AutoUsesTheStartTagUntilTheHostAnswers)
     MemorySettingsStore store;
     FakeHost host;
     Localisation localisation(store, QStringLiteral("en-US"), host.query(), dictionaries);
-    Recorded changed; record(&localisation, &Localisation::activeLanguageChanged, changed);
+    QSignalSpy changed(&localisation, &Localisation::activeLanguageChanged);
 
     EXPECT_EQ(localisation.languageSetting(), QStringLiteral("auto"));
     EXPECT_EQ(localisation.activeLanguage(), QStringLiteral("en"));
@@ -83,7 +76,7 @@ TEST(Localisation, AutoUsesTheStartTagUntilTheHostAnswers)
     EXPECT_EQ(localisation.activeLanguage(), QStringLiteral("de"));
     EXPECT_EQ(translate(QStringLiteral("新規")), QStringLiteral("Neu"));
     ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed[0].toString(), QStringLiteral("de"));
+    EXPECT_EQ(changed[0][0].toString(), QStringLiteral("de"));
 }
 
 TEST(Localisation, EmptyOrFailedAnswersLeaveTheTag)
@@ -158,8 +151,8 @@ TEST(Localisation, SetterAppliesNotifiesThenStoresTheBareValue)
     const Dictionaries dictionaries = sampleDictionaries();
     MemorySettingsStore store;
     Localisation localisation(store, QStringLiteral("ja-JP"), SystemLocaleQuery{}, dictionaries);
-    Recorded active; record(&localisation, &Localisation::activeLanguageChanged, active);
-    Recorded setting; record(&localisation, &Localisation::languageSettingChanged, setting);
+    QSignalSpy active(&localisation, &Localisation::activeLanguageChanged);
+    QSignalSpy setting(&localisation, &Localisation::languageSettingChanged);
 
     localisation.setLanguageSetting(QStringLiteral("de"));
     EXPECT_EQ(localisation.translate(QStringLiteral("設定")), QStringLiteral("Einstellungen"));

@@ -4,19 +4,12 @@
 
 #include <QVariantList>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace nivora {
 namespace {
-
-// Every value a signal carried, in order.
-using Recorded = QVariantList;
-
-template <class Object, class Signal>
-void record(Object* object, Signal signal, Recorded& into)
-{
-    QObject::connect(object, signal, object, [&into](const auto& value) { into.append(QVariant::fromValue(value)); });
-}
 
 using Stored = std::optional<std::string>;
 
@@ -107,11 +100,11 @@ TEST(Settings, SettersApplyNotifyAndStoreText)
 {
     MemorySettingsStore store;
     Settings settings(store);
-    Recorded tab; record(&settings, &Settings::tabWidthChanged, tab);
-    Recorded quality; record(&settings, &Settings::jpegQualityChanged, quality);
-    Recorded quantize; record(&settings, &Settings::transparentPngQuantizeChanged, quantize);
-    Recorded autosave; record(&settings, &Settings::autosaveMinutesChanged, autosave);
-    Recorded pinned; record(&settings, &Settings::pinnedRecentCollapsedChanged, pinned);
+    QSignalSpy tab(&settings, &Settings::tabWidthChanged);
+    QSignalSpy quality(&settings, &Settings::jpegQualityChanged);
+    QSignalSpy quantize(&settings, &Settings::transparentPngQuantizeChanged);
+    QSignalSpy autosave(&settings, &Settings::autosaveMinutesChanged);
+    QSignalSpy pinned(&settings, &Settings::pinnedRecentCollapsedChanged);
 
     settings.setTabWidth(16);
     settings.setJpegQuality(100);
@@ -122,9 +115,9 @@ TEST(Settings, SettersApplyNotifyAndStoreText)
     EXPECT_EQ(settings.tabWidth(), 16);
     EXPECT_DOUBLE_EQ(settings.jpegEncoderQuality(), 1.0);
     ASSERT_EQ(tab.size(), 1);
-    EXPECT_EQ(tab[0].toInt(), 16);
+    EXPECT_EQ(tab[0][0].toInt(), 16);
     ASSERT_EQ(autosave.size(), 1);
-    EXPECT_EQ(autosave[0].toInt(), 0);
+    EXPECT_EQ(autosave[0][0].toInt(), 0);
     EXPECT_EQ(quality.size(), 1);
     EXPECT_EQ(quantize.size(), 1);
     EXPECT_EQ(pinned.size(), 1);
@@ -156,8 +149,8 @@ TEST(Settings, ValuesOutsideTheListsAreIgnored)
 {
     MemorySettingsStore store;
     Settings settings(store);
-    Recorded tab; record(&settings, &Settings::tabWidthChanged, tab);
-    Recorded autosave; record(&settings, &Settings::autosaveMinutesChanged, autosave);
+    QSignalSpy tab(&settings, &Settings::tabWidthChanged);
+    QSignalSpy autosave(&settings, &Settings::autosaveMinutesChanged);
     settings.setTabWidth(3);
     settings.setJpegQuality(85);
     settings.setAutosaveMinutes(15);
