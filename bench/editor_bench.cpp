@@ -11,7 +11,7 @@
 
 #include "bench/bench_support.h"
 #include "ui/body/body_document.h"
-#include "ui/editor/editor_commands.h"
+#include "ui/editor/commands/editor_commands.h"
 #include "ui/editor/editor_engine.h"
 #include "ui/editor/editor_loader.h"
 #include "ui/editor/editor_serializer.h"

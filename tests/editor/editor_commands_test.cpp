@@ -1,7 +1,7 @@
 #include "tests/support/ui/gui_environment.h"
 
 #include "tests/support/ui/editor_fixture.h"
-#include "ui/editor/editor_commands.h"
+#include "ui/editor/commands/editor_commands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "tests/support/ui/gui_environment.h"
 
 #include "tests/support/ui/editor_fixture.h"
-#include "ui/editor/editor_copy_out.h"
+#include "ui/editor/commands/editor_copy_out.h"
 #include "ui/editor/editor_format.h"
 #include "ui/editor/note_document.h"
 

@@ -2,7 +2,7 @@
 
 #include "tests/support/ui/editor_fixture.h"
 #include "ui/body/body_document.h"
-#include "ui/editor/editor_commands.h"
+#include "ui/editor/commands/editor_commands.h"
 #include "ui/editor/editor_engine.h"
 #include "ui/editor/editor_serializer.h"
 

@@ -2,7 +2,7 @@
 
 #include "tests/support/ui/editor_fixture.h"
 #include "tests/support/ui/body_json.h"
-#include "ui/editor/editor_input_rules.h"
+#include "ui/editor/commands/editor_input_rules.h"
 
 #include <gtest/gtest.h>
 

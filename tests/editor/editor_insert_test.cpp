@@ -2,7 +2,7 @@
 
 #include "tests/support/ui/editor_fixture.h"
 #include "ui/body/body_schema.h"
-#include "ui/editor/editor_insert.h"
+#include "ui/editor/commands/editor_insert.h"
 #include "ui/convert/markdown.h"
 #include "ui/convert/text_conversions.h"
 

@@ -1,5 +1,5 @@
-#include "ui/images/gallery_assets.h"
-#include "ui/images/gallery_download.h"
+#include "ui/images/gallery/gallery_assets.h"
+#include "ui/images/gallery/gallery_download.h"
 #include "ui/images/image_data_url.h"
 
 #include <boost/json/parse.hpp>

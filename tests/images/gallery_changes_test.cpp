@@ -1,4 +1,4 @@
-#include "ui/images/gallery_changes.h"
+#include "ui/images/gallery/gallery_changes.h"
 #include "ui/images/image_data_url.h"
 #include "ui/model/ids_and_time.h"
 #include "ui/model/workspace.h"

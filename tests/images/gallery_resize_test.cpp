@@ -1,4 +1,4 @@
-#include "ui/images/gallery_resize.h"
+#include "ui/images/gallery/gallery_resize.h"
 #include "ui/images/image_data_url.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "ui/editor/editor_engine.h"
 
-#include "ui/editor/editor_input_rules.h"
+#include "ui/editor/commands/editor_input_rules.h"
 #include "ui/editor/editor_loader.h"
 #include "ui/body/note_totals.h"
 

@@ -2,7 +2,7 @@
 
 #include "ui/body/body_schema.h"
 #include "ui/editor/editor_format.h"
-#include "ui/editor/editor_insert.h"
+#include "ui/editor/commands/editor_insert.h"
 #include "ui/images/image_links.h"
 
 #include <QTextBlock>

@@ -4,9 +4,9 @@
 #include "ui/body/body_document.h"
 #include "ui/body/body_lists.h"
 #include "ui/body/body_schema.h"
-#include "ui/editor/editor_commands.h"
+#include "ui/editor/commands/editor_commands.h"
 #include "ui/editor/editor_engine.h"
-#include "ui/editor/editor_insert.h"
+#include "ui/editor/commands/editor_insert.h"
 #include "ui/editor/editor_loader.h"
 #include "ui/editor/editor_serializer.h"
 

@@ -1,5 +1,5 @@
 #include "ui/body/body_schema.h"
-#include "ui/editor/editor_commands.h"
+#include "ui/editor/commands/editor_commands.h"
 #include "ui/editor/note_document.h"
 
 #include <boost/json/serialize.hpp>

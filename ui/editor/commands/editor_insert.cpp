@@ -1,4 +1,4 @@
-#include "ui/editor/editor_insert.h"
+#include "ui/editor/commands/editor_insert.h"
 
 #include "ui/body/body_html_read.h"
 #include "ui/body/body_schema.h"

@@ -6,8 +6,8 @@
 // are never changed.
 
 #include "host/records.h"
-#include "ui/images/gallery_assets.h"
-#include "ui/images/gallery_resize.h"
+#include "ui/images/gallery/gallery_assets.h"
+#include "ui/images/gallery/gallery_resize.h"
 
 #include <optional>
 #include <string>

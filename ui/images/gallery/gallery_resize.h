@@ -3,7 +3,7 @@
 // Shrinking gallery images by an area factor.
 
 #include "host/result.h"
-#include "ui/images/gallery_assets.h"
+#include "ui/images/gallery/gallery_assets.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "ui/images/gallery_download.h"
+#include "ui/images/gallery/gallery_download.h"
 
 #include "ui/images/image_data_url.h"
 #include "ui/images/zip_writer.h"

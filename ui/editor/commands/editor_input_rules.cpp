@@ -1,7 +1,7 @@
-#include "ui/editor/editor_input_rules.h"
+#include "ui/editor/commands/editor_input_rules.h"
 
 #include "ui/body/body_schema.h"
-#include "ui/editor/editor_commands.h"
+#include "ui/editor/commands/editor_commands.h"
 #include "ui/editor/note_document.h"
 #include "ui/text/typed_address.h"
 

@@ -1,4 +1,4 @@
-#include "ui/editor/editor_commands.h"
+#include "ui/editor/commands/editor_commands.h"
 #include "ui/editor/note_document.h"
 
 #include <QTextDocument>

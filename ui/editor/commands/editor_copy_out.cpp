@@ -1,4 +1,4 @@
-#include "ui/editor/editor_copy_out.h"
+#include "ui/editor/commands/editor_copy_out.h"
 
 #include "ui/body/body_schema.h"
 #include "ui/editor/editor_format.h"

@@ -1,4 +1,4 @@
-#include "ui/images/gallery_assets.h"
+#include "ui/images/gallery/gallery_assets.h"
 
 #include "ui/body/body_schema.h"
 

@@ -1,7 +1,7 @@
 // Quotations and lists: every structural change is a change of container paths over a range
 // of blocks and tables of one region.
 
-#include "ui/editor/editor_commands.h"
+#include "ui/editor/commands/editor_commands.h"
 #include "ui/editor/note_document.h"
 
 #include <QTextDocument>

@@ -1,7 +1,7 @@
 // Enter, Shift+Enter, Tab, Backspace and the arrow rules at code-block edges.
 
-#include "ui/editor/editor_commands.h"
-#include "ui/editor/editor_input_rules.h"
+#include "ui/editor/commands/editor_commands.h"
+#include "ui/editor/commands/editor_input_rules.h"
 #include "ui/editor/note_document.h"
 
 #include <QTextDocument>

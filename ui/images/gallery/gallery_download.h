@@ -2,7 +2,7 @@
 
 // The gallery's downloads: one asset under its file name, or all of them as one ZIP.
 
-#include "ui/images/gallery_assets.h"
+#include "ui/images/gallery/gallery_assets.h"
 #include "ui/images/image_download.h"
 
 #include <optional>
