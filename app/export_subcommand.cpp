@@ -33,7 +33,7 @@ Result<Project> readProject(const std::string& path, bool passwordFromStdin, Cli
         return loadNvx(HostContext::system(&cache), path, password);
     }
     Result<std::string> text = readCliInput(path, io);
-    if (!text) return fail(text.error());
+    if (!text) return text.failure();
     Result<boost::json::value> json = parseJsonText(*text);
     if (!json) return fail("the project file is not JSON: " + json.error());
     return projectFromJson(*json);

@@ -5,7 +5,6 @@
 #include "host/host_context.h"
 #include "ui/host_client/host_api.h"
 #include "ui/shell/widgets/main_window.h"
-#include "ui/shell/widgets/qt_dialog_service.h"
 
 #include <QApplication>
 
@@ -56,13 +55,10 @@ int runWindowApplication(int argc, char** argv)
         QCoreApplication::setApplicationVersion(QStringLiteral(NIVORA_APP_VERSION));
 
         MainWindow window;
-        QtDialogService dialogs(&window);
         CommandWorker worker(HostContext::system(nullptr), runHostCommand);
-        HostApi host(
-            [&worker](std::string command, boost::json::value arguments, HostAnswerHandler answer) {
-                worker.submit(std::move(command), std::move(arguments), std::move(answer));
-            },
-            dialogs);
+        const HostApi host([&worker](std::string command, boost::json::value arguments, HostAnswerHandler answer) {
+            worker.submit(std::move(command), std::move(arguments), std::move(answer));
+        });
 
         // Until the interface registers its own close logic, a close request ends the program.
         QObject::connect(&window, &MainWindow::closeRequested, &window, &MainWindow::destroyWindow);

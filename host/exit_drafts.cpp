@@ -67,7 +67,7 @@ Result<void> saveExitDrafts(const HostContext& context, const std::vector<Projec
     if (payload.size() > kMaxExitDraftPayloadBytes) return fail("未保存データの退避上限は合計1MBです。");
 
     Result<fs::path> path = storePath(context);
-    if (!path) return fail(path.error());
+    if (!path) return path.failure();
 
     if (projects.empty()) {
         std::error_code error;
@@ -83,23 +83,23 @@ Result<void> saveExitDrafts(const HostContext& context, const std::vector<Projec
     }
 
     Result<Database> db = openOutlineDatabase(context, utf8(*path), std::nullopt);
-    if (!db) return fail(db.error());
+    if (!db) return db.failure();
     return storePayload(db->get(), payload);
 }
 
 Result<std::vector<Project>> loadExitDrafts(const HostContext& context)
 {
     Result<fs::path> path = storePath(context);
-    if (!path) return fail(path.error());
+    if (!path) return path.failure();
     std::error_code error;
     if (!fs::is_regular_file(*path, error)) return std::vector<Project>{};
 
     // Should the file vanish meanwhile, reading must not leave an empty store behind.
     Result<Database> db = openOutlineDatabase(context, utf8(*path), std::nullopt, OpenMode::ExistingOnly);
-    if (!db) return fail(db.error());
+    if (!db) return db.failure();
 
     Result<Statement> select = Statement::prepare(db->get(), "SELECT payload FROM exit_drafts WHERE id = 1");
-    if (!select) return fail(select.error());
+    if (!select) return select.failure();
     const int stepped = select->step();
     if (stepped == SQLITE_DONE) return fail(sqlite3_errstr(SQLITE_DONE));
     if (stepped != SQLITE_ROW) return fail(databaseError(db->get()));
@@ -116,7 +116,7 @@ Result<std::vector<Project>> loadExitDrafts(const HostContext& context)
 Result<void> clearExitDrafts(const HostContext& context)
 {
     Result<fs::path> path = storePath(context);
-    if (!path) return fail(path.error());
+    if (!path) return path.failure();
     std::error_code error;
     if (!fs::is_regular_file(*path, error)) return {};
     fs::remove(*path, error);

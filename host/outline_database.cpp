@@ -244,7 +244,7 @@ Result<Database> openOutlineDatabase(const HostContext& context, const std::stri
     }
     Result<void> keyed = applyKey(context, db.get(), path, keyText);
     OPENSSL_cleanse(keyText.data(), keyText.size());
-    if (!keyed) return fail(keyed.error());
+    if (!keyed) return keyed.failure();
 
     if (!keyOpensDatabase(db.get())) return fail(password ? kInvalidPassword : kPasswordRequired);
     return db;
@@ -279,14 +279,14 @@ Result<void> writeProjectRows(sqlite3* db, const Project& project, bool password
     {
         Result<Statement> metadata = Statement::prepare(
             db, "INSERT INTO metadata (key, value) VALUES ('format_version', '2.0'), ('password_protected', ?1)");
-        if (!metadata) return fail(metadata.error());
+        if (!metadata) return metadata.failure();
         metadata->bindText(1, passwordProtected ? "1" : "0");
         if (metadata->step() != SQLITE_DONE) return fail(databaseError(db));
     }
     {
         Result<Statement> row = Statement::prepare(
             db, "INSERT INTO project (id, name, selected_id, updated_at) VALUES (?1, ?2, ?3, ?4)");
-        if (!row) return fail(row.error());
+        if (!row) return row.failure();
         row->bindText(1, project.id);
         row->bindText(2, project.name);
         row->bindText(3, project.selectedId);
@@ -297,7 +297,7 @@ Result<void> writeProjectRows(sqlite3* db, const Project& project, bool password
     Result<Statement> insert = Statement::prepare(
         db, "INSERT INTO nodes (id, parent_id, order_index, title, icon, body_json, theme, tags_json, collapsed, "
             "locked, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
-    if (!insert) return fail(insert.error());
+    if (!insert) return insert.failure();
 
     json::serializer serializer;
     std::string body;
@@ -368,7 +368,7 @@ Result<ProjectRows> readProjectRows(sqlite3* db)
     Result<Statement> nodes = Statement::prepare(
         db, "SELECT id, parent_id, order_index, title, icon, body_json, theme, tags_json, collapsed, locked, "
             "created_at, updated_at FROM nodes");
-    if (!nodes) return fail(nodes.error());
+    if (!nodes) return nodes.failure();
 
     json::parse_options options;
     options.max_depth = kMaxBodyDepth;

@@ -90,22 +90,22 @@ Result<Project> saveNvx(const HostContext& context, const std::string& path, Pro
     const bool existedBefore = isExistingRegularFile(path);
 
     Result<Database> opened = openOutlineDatabase(context, path, password);
-    if (!opened) return fail(opened.error());
+    if (!opened) return opened.failure();
     sqlite3* db = opened->get();
 
     if (existedBefore) {
         const std::int64_t now = context.nowMillis ? context.nowMillis() : systemNowMillis();
         if (Result<std::filesystem::path> backup = backupBeforeSave(path, now); !backup)
-            return fail(backup.error());
+            return backup.failure();
     }
 
-    if (Result<void> schema = prepareOutlineSchema(db); !schema) return fail(schema.error());
+    if (Result<void> schema = prepareOutlineSchema(db); !schema) return schema.failure();
 
     if (Result<void> begun = executeSql(db, "BEGIN DEFERRED"); !begun)
         return fail("保存を開始できませんでした: " + begun.error());
     if (Result<void> written = writeProjectRows(db, project, password.has_value()); !written) {
         rollback(db);
-        return fail(written.error());
+        return written.failure();
     }
     if (Result<void> committed = executeSql(db, "COMMIT"); !committed) {
         rollback(db);
@@ -124,12 +124,12 @@ Result<Project> loadNvx(const HostContext& context, const std::string& path,
     if (!hasExtension(path, {"nvx"})) return fail(kWrongExtension);
 
     Result<Database> opened = openOutlineDatabase(context, path, password, OpenMode::ExistingOnly);
-    if (!opened) return fail(opened.error());
+    if (!opened) return opened.failure();
     sqlite3* db = opened->get();
 
-    if (Result<void> schema = prepareOutlineSchema(db); !schema) return fail(schema.error());
+    if (Result<void> schema = prepareOutlineSchema(db); !schema) return schema.failure();
     Result<ProjectRows> rows = readProjectRows(db);
-    if (!rows) return fail(rows.error());
+    if (!rows) return rows.failure();
 
     Project project;
     project.id = std::move(rows->id);

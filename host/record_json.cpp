@@ -1,5 +1,7 @@
 #include "host/record_json.h"
 
+#include "host/json_field_reader.h"
+
 #include <boost/json.hpp>
 
 namespace nivora {
@@ -12,115 +14,10 @@ const json::value& OutlineNode::bodyValue() const
     return body ? *body : null;
 }
 
-namespace {
-
-std::string missing(std::string_view record, std::string_view field)
-{
-    return "missing field `" + std::string(field) + "` in " + std::string(record);
-}
-
-std::string wrongType(std::string_view record, std::string_view field, std::string_view expected)
-{
-    return "invalid type for field `" + std::string(field) + "` in " + std::string(record) + ": expected "
-        + std::string(expected);
-}
-
-// Small reader over one JSON object that remembers the first failure.
-class FieldReader {
-public:
-    FieldReader(const json::object& object, std::string_view record) : m_object(object), m_record(record) {}
-
-    bool failed() const { return !m_error.empty(); }
-    const std::string& error() const { return m_error; }
-
-    std::string string(std::string_view field)
-    {
-        const json::value* v = require(field);
-        if (!v) return {};
-        if (!v->is_string()) return setType(field, "a string"), std::string();
-        return std::string(v->get_string());
-    }
-
-    std::optional<std::string> optionalString(std::string_view field)
-    {
-        if (failed()) return std::nullopt;
-        const json::value* v = m_object.if_contains(field);
-        if (!v || v->is_null()) return std::nullopt;
-        if (!v->is_string()) return setType(field, "a string or null"), std::nullopt;
-        return std::string(v->get_string());
-    }
-
-    bool boolean(std::string_view field)
-    {
-        const json::value* v = require(field);
-        if (!v) return false;
-        if (!v->is_bool()) return setType(field, "a boolean"), false;
-        return v->get_bool();
-    }
-
-    std::optional<bool> optionalBoolean(std::string_view field)
-    {
-        if (failed()) return std::nullopt;
-        const json::value* v = m_object.if_contains(field);
-        if (!v || v->is_null()) return std::nullopt;
-        if (!v->is_bool()) return setType(field, "a boolean"), std::nullopt;
-        return v->get_bool();
-    }
-
-    std::int64_t integer(std::string_view field)
-    {
-        const json::value* v = require(field);
-        if (!v) return 0;
-        if (v->is_int64()) return v->get_int64();
-        if (v->is_uint64() && v->get_uint64() <= static_cast<std::uint64_t>(INT64_MAX))
-            return static_cast<std::int64_t>(v->get_uint64());
-        setType(field, "a 64-bit integer");
-        return 0;
-    }
-
-    std::vector<std::string> strings(std::string_view field)
-    {
-        std::vector<std::string> out;
-        const json::value* v = require(field);
-        if (!v) return out;
-        if (!v->is_array()) return setType(field, "an array of strings"), out;
-        out.reserve(v->get_array().size());
-        for (const json::value& item : v->get_array()) {
-            if (!item.is_string()) return setType(field, "an array of strings"), std::vector<std::string>();
-            out.emplace_back(item.get_string());
-        }
-        return out;
-    }
-
-    const json::value* any(std::string_view field) { return require(field); }
-
-    void setError(std::string text)
-    {
-        if (m_error.empty()) m_error = std::move(text);
-    }
-
-private:
-    const json::value* require(std::string_view field)
-    {
-        if (failed()) return nullptr;
-        const json::value* v = m_object.if_contains(field);
-        if (!v) setError(missing(m_record, field));
-        return v;
-    }
-
-    void setType(std::string_view field, std::string_view expected) { setError(wrongType(m_record, field, expected)); }
-
-    const json::object& m_object;
-    std::string_view m_record;
-    std::string m_error;
-};
-
-} // namespace
-
 Result<OutlineNode> nodeFromJson(const json::value& value)
 {
     if (!value.is_object()) return fail("invalid type for OutlineNode: expected an object");
-    FieldReader r(value.get_object(), "OutlineNode");
+    JsonFieldReader r(value.get_object(), FieldOwner::Record, "OutlineNode");
     OutlineNode node;
     node.id = r.string("id");
     node.parentId = r.optionalString("parentId");
@@ -134,7 +31,7 @@ Result<OutlineNode> nodeFromJson(const json::value& value)
     node.collapsed = r.boolean("collapsed");
     node.createdAt = r.string("createdAt");
     node.updatedAt = r.string("updatedAt");
-    if (r.failed()) return fail(r.error());
+    if (r.failed()) return r.error();
     return node;
 }
 
@@ -142,13 +39,13 @@ Result<Project> projectFromJson(const json::value& value)
 {
     if (!value.is_object()) return fail("invalid type for Project: expected an object");
     const json::object& object = value.get_object();
-    FieldReader r(object, "Project");
+    JsonFieldReader r(object, FieldOwner::Record, "Project");
     Project project;
     project.id = r.string("id");
     project.name = r.string("name");
     if (const json::value* nodes = r.any("nodes")) {
         if (!nodes->is_array()) {
-            r.setError(wrongType("Project", "nodes", "an array of OutlineNode"));
+            r.refuseType("nodes", "an array of OutlineNode");
         } else {
             project.nodes.reserve(nodes->get_array().size());
             for (const json::value& item : nodes->get_array()) {
@@ -166,7 +63,7 @@ Result<Project> projectFromJson(const json::value& value)
     project.updatedAt = r.string("updatedAt");
     project.filePath = r.optionalString("filePath");
     project.passwordProtected = r.optionalBoolean("passwordProtected").value_or(false);
-    if (r.failed()) return fail(r.error());
+    if (r.failed()) return r.error();
     return project;
 }
 
@@ -177,7 +74,7 @@ Result<std::vector<Project>> projectsFromJson(const json::value& value)
     projects.reserve(value.get_array().size());
     for (const json::value& item : value.get_array()) {
         Result<Project> project = projectFromJson(item);
-        if (!project) return fail(project.error());
+        if (!project) return project.failure();
         projects.push_back(std::move(project).value());
     }
     return projects;

@@ -29,7 +29,9 @@ public:
     T& operator*() & { return value(); }
     const T& operator*() const& { return value(); }
 
-    const std::string& error() const { return std::get<1>(m_data).message; }
+    const std::string& error() const { return failure().message; }
+    // The failure as it is, to pass on without wrapping its text again.
+    const Error& failure() const { return std::get<1>(m_data); }
 
 private:
     std::variant<T, Error> m_data;
@@ -41,15 +43,16 @@ template <>
 class [[nodiscard]] Result<void> {
 public:
     Result() = default;
-    Result(Error error) : m_failed(true), m_error(std::move(error.message)) {}
+    Result(Error error) : m_failed(true), m_error(std::move(error)) {}
 
     bool ok() const { return !m_failed; }
     explicit operator bool() const { return ok(); }
-    const std::string& error() const { return m_error; }
+    const std::string& error() const { return m_error.message; }
+    const Error& failure() const { return m_error; }
 
 private:
     bool m_failed = false;
-    std::string m_error;
+    Error m_error;
 };
 
 inline Error fail(std::string message) { return Error{std::move(message)}; }

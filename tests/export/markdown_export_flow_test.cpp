@@ -76,13 +76,20 @@ TEST(MarkdownExport, ProposedNameReplacesEveryRefusedCharacter)
 
 namespace {
 
+// The window's services, with the write going through the host API to a host that records the
+// command and answers with `hostAnswer`.
 struct FakeWindow {
     std::optional<std::string> chosenPath;
     Result<void> hostAnswer;
     std::vector<SaveDialogRequest> dialogs;
-    std::vector<boost::json::object> writes;
+    std::vector<boost::json::value> writes;
     std::vector<std::string> saveStates;
     std::vector<std::string> messages;
+    HostApi host{[this](std::string command, boost::json::value arguments, HostAnswerHandler answer) {
+        EXPECT_EQ(command, "write_export");
+        writes.push_back(std::move(arguments));
+        answer(hostAnswer ? HostAnswer(boost::json::value(nullptr)) : HostAnswer(hostAnswer.failure()));
+    }};
 
     MarkdownExportServices services()
     {
@@ -91,9 +98,8 @@ struct FakeWindow {
                 dialogs.push_back(request);
                 return chosenPath;
             },
-            [this](const boost::json::object& arguments, std::function<void(Result<void>)> done) {
-                writes.push_back(arguments);
-                done(hostAnswer);
+            [this](const std::string& path, const std::string& content, HostDone<void> done) {
+                host.writeExport(QString::fromStdString(path), QString::fromStdString(content), std::move(done));
             },
             [this](const std::string& text) { saveStates.push_back(text); },
             [this](const std::string& text) { messages.push_back(text); },

@@ -12,48 +12,27 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <functional>
 #include <thread>
+#include <type_traits>
 
 namespace json = boost::json;
 using namespace nivora;
 
 namespace {
 
-class FakeDialogs : public DialogService {
-public:
-    std::optional<QString> answer;
-    std::vector<FileDialogFilter> filters;
-    QString suggestedName;
-    int opened = 0;
-
-    std::optional<QString> chooseFileToOpen(const std::vector<FileDialogFilter>& f) override
-    {
-        ++opened;
-        filters = f;
-        return answer;
-    }
-    std::optional<QString> chooseFileToSave(const std::vector<FileDialogFilter>& f, const QString& name) override
-    {
-        ++opened;
-        filters = f;
-        suggestedName = name;
-        return answer;
-    }
-    void showMessage(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
-    std::optional<QString> prompt(const PromptRequest&) override { return std::nullopt; }
-};
-
 // Records each call and answers it with the next canned answer.
+// A faulty bridge may answer more than once (`repeats`).
 struct FakeHost {
     std::vector<std::pair<std::string, json::value>> calls;
     HostAnswer next = json::value(nullptr);
+    int repeats = 1;
 
     HostCaller caller()
     {
         return [this](std::string command, json::value arguments, HostAnswerHandler answer) {
             calls.emplace_back(std::move(command), std::move(arguments));
-            answer(next);
+            for (int i = 0; i < repeats; ++i) answer(next);
         };
     }
 };
@@ -69,60 +48,113 @@ Project project()
     return projectFromJson(json::parse(kProject)).value();
 }
 
-bool sameFilters(const std::vector<FileDialogFilter>& filters, const QString& name, const QString& extension)
+using Log = std::vector<std::string>;
+
+std::string describe(const Project& p) { return p.id + " " + p.name; }
+std::string describe(const std::vector<Project>& projects)
 {
-    return filters.size() == 1 && filters[0].name == name && filters[0].extensions == QStringList{extension};
+    std::string ids;
+    for (const Project& p : projects) ids += (ids.empty() ? "" : ",") + p.id;
+    return ids;
+}
+std::string describe(const QString& text) { return text.toStdString(); }
+std::string describe(const QByteArray& bytes) { return bytes.toHex(' ').toStdString(); }
+
+// What a typed call answered, as one line of the log.
+template <class T>
+HostDone<T> into(Log& log)
+{
+    return [&log](Result<T> r) {
+        if (!r) {
+            log.push_back("error: " + r.error());
+        } else if constexpr (std::is_void_v<T>) {
+            log.push_back("ok");
+        } else {
+            log.push_back("ok: " + describe(*r));
+        }
+    };
 }
 
 } // namespace
 
-TEST(HostApi, SuggestedFileNamesReplaceTheNineReservedCharacters)
+TEST(HostApi, EachCommandSendsItsArgumentsDecodesItsAnswerAndPassesFailuresOn)
 {
-    const std::vector<std::pair<QString, QString>> cases = {
-        {"a/b:c", "a_b_c.nvx"},
-        {"\\/:*?\"<>|", "_________.nvx"},
-        {"メモ v1.2 (草稿)", "メモ v1.2 (草稿).nvx"},
-        {"", ".nvx"},
+    const std::string projectText = json::serialize(projectToJson(project()));
+    struct Case {
+        std::string command;
+        std::function<void(const HostApi&, Log&)> call;
+        std::string arguments;
+        std::string answer;
+        std::string decoded;
+        // An answer of the wrong shape and the reason it is refused for.
+        std::string malformed;
+        std::string refusal;
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(suggestedFileName(name, ".nvx"), expected) << name.toStdString();
+    const Case cases[] = {
+        {"save_nvx",
+         [](const HostApi& api, Log& log) { api.saveOutline("/x/ä.nvx", project(), std::nullopt, into<Project>(log)); },
+         R"({"path":"/x/ä.nvx","project":)" + projectText + R"(,"password":null})", projectText, "ok: p1 a/b:c",
+         R"("saved")", "invalid type for Project: expected an object"},
+        {"load_nvx",
+         [](const HostApi& api, Log& log) { api.loadOutline("/x/ä.nvx", QString("pw"), into<Project>(log)); },
+         R"({"path":"/x/ä.nvx","password":"pw"})", projectText, "ok: p1 a/b:c", R"({"id":"p1"})",
+         "missing field `name` in Project"},
+        {"save_exit_drafts",
+         [](const HostApi& api, Log& log) { api.saveExitDrafts({project()}, into<void>(log)); },
+         R"({"projects":[)" + projectText + "]}", "null", "ok", "true", "expected null"},
+        {"load_exit_drafts", [](const HostApi& api, Log& log) { api.loadExitDrafts(into<std::vector<Project>>(log)); },
+         "{}", "[" + projectText + "]", "ok: p1", "[1]", "invalid type for Project: expected an object"},
+        {"clear_exit_drafts", [](const HostApi& api, Log& log) { api.clearExitDrafts(into<void>(log)); }, "{}", "null",
+         "ok", "{}", "expected null"},
+        {"write_export", [](const HostApi& api, Log& log) { api.writeExport("/x/a.md", "# 表", into<void>(log)); },
+         R"({"path":"/x/a.md","content":"# 表"})", "null", "ok", R"("/x/a.md")", "expected null"},
+        {"read_text_file", [](const HostApi& api, Log& log) { api.readTextFile("/x/a.md", into<QString>(log)); },
+         R"({"path":"/x/a.md"})", R"("本文")", "ok: 本文", "null", "expected a string"},
+        {"read_image_file", [](const HostApi& api, Log& log) { api.readImageFile("/x/a.png", into<QByteArray>(log)); },
+         R"({"path":"/x/a.png"})", "[0,137,255]", "ok: 00 89 ff", "[1,256]", "expected an array of bytes"},
+        {"open_external_url",
+         [](const HostApi& api, Log& log) { api.openExternalUrl("https://example.com/b?q%20r#f", into<void>(log)); },
+         R"({"url":"https://example.com/b?q%20r#f"})", "null", "ok", "false", "expected null"},
+        {"get_system_locale", [](const HostApi& api, Log& log) { api.systemLocale(into<QString>(log)); }, "{}",
+         R"("zh-Hant-TW")", "ok: zh-Hant-TW", R"(["ja"])", "expected a string"},
+    };
+    const std::string failure = "INVALID_PASSWORD:書き込めません: disk full";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        FakeHost host;
+        const HostApi api(host.caller());
+        Log log;
+        host.next = json::parse(c.answer);
+        c.call(api, log);
+        host.next = fail(failure);
+        c.call(api, log);
+        host.next = json::parse(c.malformed);
+        c.call(api, log);
+
+        ASSERT_EQ(host.calls.size(), 3u);
+        EXPECT_EQ(host.calls[0].first, c.command);
+        EXPECT_EQ(json::serialize(host.calls[0].second), c.arguments);
+        EXPECT_EQ(log, (Log{c.decoded, "error: " + failure,
+                            "error: unexpected answer of `" + c.command + "`: " + c.refusal}));
+    }
 }
 
-TEST(HostApi, FileDialogsUseTheirFiltersAndSuggestedNames)
+TEST(HostApi, AnswersOnceWhenTheBridgeAnswersTwice)
 {
-    FakeDialogs dialogs;
     FakeHost host;
-    HostApi api(host.caller(), dialogs);
-
-    dialogs.answer = "/x/a_b_c.nvx";
-    EXPECT_EQ(api.chooseOutlineFileToSave("a/b:c"), QString("/x/a_b_c.nvx"));
-    EXPECT_EQ(dialogs.suggestedName, "a_b_c.nvx");
-    EXPECT_TRUE(sameFilters(dialogs.filters, "Nivora Outline File", "nvx"));
-
-    EXPECT_EQ(api.chooseMarkdownFileToSave("x*y"), QString("/x/a_b_c.nvx"));
-    EXPECT_EQ(dialogs.suggestedName, "x_y.md");
-    EXPECT_TRUE(sameFilters(dialogs.filters, "Markdown", "md"));
-
-    EXPECT_EQ(api.chooseOutlineFileToOpen(), QString("/x/a_b_c.nvx"));
-    EXPECT_TRUE(sameFilters(dialogs.filters, "Nivora Outline File", "nvx"));
-    EXPECT_EQ(api.chooseMarkdownFileToOpen(), QString("/x/a_b_c.nvx"));
-    EXPECT_TRUE(sameFilters(dialogs.filters, "Markdown", "md"));
-
-    // A cancelled dialog, or one that answers no text, gives nothing.
-    for (const std::optional<QString>& answer : {std::optional<QString>(), std::optional<QString>("")}) {
-        dialogs.answer = answer;
-        EXPECT_FALSE(api.chooseOutlineFileToOpen());
-        EXPECT_FALSE(api.chooseOutlineFileToSave("n"));
-        EXPECT_FALSE(api.chooseMarkdownFileToOpen());
-        EXPECT_FALSE(api.chooseMarkdownFileToSave("n"));
-    }
-    EXPECT_TRUE(host.calls.empty());
+    host.repeats = 2;
+    const HostApi api(host.caller());
+    Log log;
+    api.clearExitDrafts(into<void>(log));
+    host.next = json::value("de");
+    api.systemLocale(into<QString>(log));
+    EXPECT_EQ(log, (Log{"ok", "ok: de"}));
 }
 
 TEST(HostApi, OutlineCallsSendNullForNoPasswordAndTheEmptyTextAsAPassword)
 {
-    FakeDialogs dialogs;
     FakeHost host;
-    HostApi api(host.caller(), dialogs);
+    HostApi api(host.caller());
     host.next = json::value(projectToJson(project()));
 
     std::vector<Result<Project>> answers;
@@ -161,9 +193,8 @@ TEST(HostApi, OutlineCallsSendNullForNoPasswordAndTheEmptyTextAsAPassword)
 
 TEST(HostApi, FileCommandsConvertTheirAnswers)
 {
-    FakeDialogs dialogs;
     FakeHost host;
-    HostApi api(host.caller(), dialogs);
+    HostApi api(host.caller());
 
     std::optional<Result<void>> written;
     api.writeExport("/x/a.md", "# 表", [&written](Result<void> r) { written = r; });
@@ -221,12 +252,9 @@ TEST(HostApi, SavesAndLoadsThroughTheWorkerWithAnswersOnTheInterfaceThread)
     nivora::test::TempFolder folder;
     nivora::test::FakePlatform platform;
     CommandWorker worker(nivora::test::testContext(platform), runHostCommand);
-    FakeDialogs dialogs;
-    HostApi api(
-        [&worker](std::string command, json::value arguments, HostAnswerHandler answer) {
-            worker.submit(std::move(command), std::move(arguments), std::move(answer));
-        },
-        dialogs);
+    HostApi api([&worker](std::string command, json::value arguments, HostAnswerHandler answer) {
+        worker.submit(std::move(command), std::move(arguments), std::move(answer));
+    });
 
     const QString path = QString::fromStdString(folder.file("w.nvx"));
     std::vector<std::string> events;

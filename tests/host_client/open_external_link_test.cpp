@@ -1,5 +1,6 @@
 #include "ui/host_client/open_external_link.h"
 
+#include <boost/json.hpp>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,17 +15,13 @@ constexpr const char* kNotWebText = "外部リンクにはHTTPまたはHTTPSを�
 struct FakeHost {
     struct Call {
         std::string command;
-        boost::json::object arguments;
-        HostCommandAnswer answer;
+        boost::json::value arguments;
+        HostAnswerHandler answer;
     };
     std::vector<Call> calls;
-
-    HostCommandSender sender()
-    {
-        return [this](const std::string& command, boost::json::object arguments, HostCommandAnswer answer) {
-            calls.push_back({command, std::move(arguments), std::move(answer)});
-        };
-    }
+    HostApi api{[this](std::string command, boost::json::value arguments, HostAnswerHandler answer) {
+        calls.push_back({std::move(command), std::move(arguments), std::move(answer)});
+    }};
 };
 
 struct Outcome {
@@ -45,7 +42,7 @@ TEST(OpenExternalLinkTest, RefusesEverythingButHttpAndHttpsWithoutReachingTheHos
     for (const char* address : refused) {
         FakeHost host;
         Outcome outcome;
-        openExternalLink(address, host.sender(), outcome.receiver());
+        openExternalLink(address, host.api, outcome.receiver());
         EXPECT_TRUE(host.calls.empty()) << address;
         ASSERT_TRUE(outcome.result) << address;
         ASSERT_FALSE(outcome.result->ok()) << address;
@@ -57,7 +54,7 @@ TEST(OpenExternalLinkTest, SendsTheNormalisedAddressAndSucceedsWhenTheHostDoes)
 {
     FakeHost host;
     Outcome outcome;
-    openExternalLink(" HTTPS://Example.COM:443/a/../b?q r#f ", host.sender(), outcome.receiver());
+    openExternalLink(" HTTPS://Example.COM:443/a/../b?q r#f ", host.api, outcome.receiver());
 
     ASSERT_EQ(host.calls.size(), 1u);
     EXPECT_EQ(host.calls[0].command, "open_external_url");
@@ -73,7 +70,7 @@ TEST(OpenExternalLinkTest, PassesOnTheHostsFailureText)
 {
     FakeHost host;
     Outcome outcome;
-    openExternalLink("http://example.com/", host.sender(), outcome.receiver());
+    openExternalLink("http://example.com/", host.api, outcome.receiver());
     ASSERT_EQ(host.calls.size(), 1u);
 
     host.calls[0].answer(fail("URLを開けませんでした: no handler"));

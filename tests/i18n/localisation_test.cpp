@@ -32,10 +32,10 @@ Dictionaries sampleDictionaries()
 
 // Questions to the host that the test answers when it likes.
 struct FakeHost {
-    std::vector<SystemLocaleAnswer> pending;
-    SystemLocaleQuery query()
+    std::vector<HostDone<QString>> pending;
+    AskSystemLocale query()
     {
-        return [this](SystemLocaleAnswer answer) { pending.push_back(std::move(answer)); };
+        return [this](HostDone<QString> answer) { pending.push_back(std::move(answer)); };
     }
 };
 
@@ -90,7 +90,7 @@ TEST(Localisation, EmptyOrFailedAnswersLeaveTheTag)
     EXPECT_EQ(localisation.systemLanguageTag(), QStringLiteral("en"));
     localisation.setLanguageSetting(QStringLiteral("auto"));
     ASSERT_EQ(host.pending.size(), 2u);
-    host.pending[1](std::nullopt);
+    host.pending[1](fail("no locale"));
     EXPECT_EQ(localisation.activeLanguage(), QStringLiteral("en"));
 }
 
@@ -98,7 +98,7 @@ TEST(Localisation, EmptyStartTagMeansJapanese)
 {
     const Dictionaries dictionaries = sampleDictionaries();
     MemorySettingsStore store;
-    Localisation localisation(store, QString(), SystemLocaleQuery{}, dictionaries);
+    Localisation localisation(store, QString(), AskSystemLocale{}, dictionaries);
     EXPECT_EQ(localisation.systemLanguageTag(), QStringLiteral("ja"));
     EXPECT_EQ(localisation.activeLanguage(), QStringLiteral("ja"));
 }
@@ -150,7 +150,7 @@ TEST(Localisation, SetterAppliesNotifiesThenStoresTheBareValue)
 {
     const Dictionaries dictionaries = sampleDictionaries();
     MemorySettingsStore store;
-    Localisation localisation(store, QStringLiteral("ja-JP"), SystemLocaleQuery{}, dictionaries);
+    Localisation localisation(store, QStringLiteral("ja-JP"), AskSystemLocale{}, dictionaries);
     QSignalSpy active(&localisation, &Localisation::activeLanguageChanged);
     QSignalSpy setting(&localisation, &Localisation::languageSettingChanged);
 
@@ -179,44 +179,32 @@ TEST(Localisation, SetterAppliesNotifiesThenStoresTheBareValue)
     EXPECT_EQ(active.size(), 3);
 }
 
-// Dialogs are not part of this; the host wrapper only needs one to exist.
-class NoDialogs : public DialogService {
-public:
-    std::optional<QString> chooseFileToOpen(const std::vector<FileDialogFilter>&) override { return {}; }
-    std::optional<QString> chooseFileToSave(const std::vector<FileDialogFilter>&, const QString&) override { return {}; }
-    void showMessage(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
-    std::optional<QString> prompt(const PromptRequest&) override { return {}; }
-};
-
-TEST(HostSystemLocaleQuery, AsksTheHostAndPassesTheTagOrNothing)
+TEST(Localisation, AsksTheHostApiAndTakesOnlyANonEmptyTag)
 {
+    const Dictionaries dictionaries = sampleDictionaries();
     const struct {
         HostAnswer answer;
-        std::optional<QString> tag;
+        const char* systemTag;
     } cases[] = {
-        {HostAnswer(boost::json::value("zh-Hant-TW")), QStringLiteral("zh-Hant-TW")},
-        {HostAnswer(boost::json::value("")), QString()},
-        {HostAnswer(fail("no locale")), std::nullopt},
-        {HostAnswer(boost::json::value(nullptr)), std::nullopt},
+        {HostAnswer(boost::json::value("zh-Hant-TW")), "zh-Hant-TW"},
+        {HostAnswer(boost::json::value("")), "en"},
+        {HostAnswer(fail("no locale")), "en"},
+        {HostAnswer(boost::json::value(nullptr)), "en"},
     };
     for (const auto& c : cases) {
         std::string command;
         boost::json::value arguments;
-        NoDialogs dialogs;
-        HostApi host(
-            [&](std::string name, boost::json::value args, HostAnswerHandler answer) {
-                command = std::move(name);
-                arguments = std::move(args);
-                answer(c.answer);
-            },
-            dialogs);
-        std::optional<std::optional<QString>> received;
-        hostSystemLocaleQuery(host)([&](std::optional<QString> tag) { received = std::move(tag); });
+        const HostApi host([&](std::string name, boost::json::value args, HostAnswerHandler answer) {
+            command = std::move(name);
+            arguments = std::move(args);
+            answer(c.answer);
+        });
+        MemorySettingsStore store;
+        Localisation localisation(store, QStringLiteral("en"),
+                                  [&host](HostDone<QString> done) { host.systemLocale(std::move(done)); }, dictionaries);
         EXPECT_EQ(command, "get_system_locale");
         EXPECT_EQ(arguments, boost::json::value(boost::json::object{}));
-        ASSERT_TRUE(received);
-        EXPECT_EQ(*received, c.tag);
+        EXPECT_EQ(localisation.systemLanguageTag(), QString::fromLatin1(c.systemTag));
     }
 }
 

@@ -89,6 +89,36 @@ TEST(SaveImageFile, DefaultNamesAndStoredBytes)
     EXPECT_FALSE(imageDownload("data:image/png;base64,%%%"));
 }
 
+// Remembers what was offered and answers with a set outcome.
+struct OfferedDownloads : DownloadOffer {
+    QString fileName;
+    QByteArray bytes;
+    QString mediaType;
+    DownloadOutcome outcome = DownloadOutcome::Saved;
+    DownloadOutcome offerDownload(const QString& name, const QByteArray& data, const QString& type) override
+    {
+        fileName = name;
+        bytes = data;
+        mediaType = type;
+        return outcome;
+    }
+};
+
+TEST(SaveImageFile, IsOfferedUnderItsNameWithItsExactBytes)
+{
+    const QByteArray bytes("\x89PNG\0\xff", 6);
+    const std::optional<ImageDownload> png = imageDownload(makeDataUrl("image/png", bytes));
+    ASSERT_TRUE(png);
+    for (const DownloadOutcome outcome : {DownloadOutcome::Saved, DownloadOutcome::Cancelled, DownloadOutcome::Failed}) {
+        OfferedDownloads offer;
+        offer.outcome = outcome;
+        EXPECT_EQ(offerImageDownload(offer, *png), outcome);
+        EXPECT_EQ(offer.fileName, "NivoraOutline-image.png");
+        EXPECT_EQ(offer.bytes, bytes);
+        EXPECT_EQ(offer.mediaType, "image/png");
+    }
+}
+
 TEST(ImageLinks, ClickFollowsNodeLinkThenWebLinkElsePreview)
 {
     const ImageClick both = imageClickAction(

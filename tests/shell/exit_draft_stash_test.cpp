@@ -31,9 +31,11 @@ std::vector<std::string> stashedIds(const FakeHostCalls::Call& call)
 TEST(ExitDraftStash, MeasuresTheVersionedObject)
 {
     EXPECT_EQ(measureExitDrafts({}).bytes, std::string(R"({"version":1,"projects":[]})").size());
-    boost::json::array projects = projectsToJson({numbered(1)});
-    const std::size_t expected = boost::json::serialize(boost::json::object{{"version", 1}, {"projects", projects}}).size();
+    const std::vector<Project> projects = {numbered(1), numbered(2, false)};
+    const std::size_t expected =
+        boost::json::serialize(boost::json::object{{"version", 1}, {"projects", projectsToJson(projects)}}).size();
     EXPECT_EQ(measureExitDrafts(projects).bytes, expected);
+    EXPECT_EQ(measureExitDrafts(projects).projectCount, 2u);
 
     struct Case {
         std::size_t count;

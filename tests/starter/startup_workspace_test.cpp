@@ -6,7 +6,6 @@
 #include "ui/starter/starter_project.h"
 #include "ui/starter/startup_workspace.h"
 #include "ui/convert/text_conversions.h"
-#include "ui/host_client/dialog_service.h"
 #include "ui/host_client/host_api.h"
 
 #include <boost/json.hpp>
@@ -78,7 +77,8 @@ Workspace startWith(SettingsStore& store, Result<std::vector<Project>> hostDraft
 {
     std::optional<Workspace> settled;
     (void)startWorkspace(
-        store, [&](ExitDraftsAnswer answer) { answer(hostDrafts); }, [&](Workspace w) { settled = std::move(w); });
+        store, [&](HostDone<std::vector<Project>> answer) { answer(hostDrafts); },
+        [&](Workspace w) { settled = std::move(w); });
     if (!settled) throw std::runtime_error("start-up did not settle");
     return std::move(*settled);
 }
@@ -387,11 +387,11 @@ TEST(StartUp, LocalExitDraftsOfVersionOne)
 TEST(StartUp, SettlesOnceAndOnlyWhenTheHostAnswers)
 {
     MemorySettingsStore store;
-    ExitDraftsAnswer pending;
+    HostDone<std::vector<Project>> pending;
     int settledCount = 0;
     std::optional<Workspace> settled;
     const Workspace shown = startWorkspace(
-        store, [&](ExitDraftsAnswer answer) { pending = std::move(answer); },
+        store, [&](HostDone<std::vector<Project>> answer) { pending = std::move(answer); },
         [&](Workspace w) {
             ++settledCount;
             settled = std::move(w);
@@ -407,18 +407,6 @@ TEST(StartUp, SettlesOnceAndOnlyWhenTheHostAnswers)
     ASSERT_TRUE(settled);
     EXPECT_EQ(settled->projects[0].name, "私のアウトライン");
 }
-
-class NoDialogs : public DialogService {
-public:
-    std::optional<QString> chooseFileToOpen(const std::vector<FileDialogFilter>&) override { return std::nullopt; }
-    std::optional<QString> chooseFileToSave(const std::vector<FileDialogFilter>&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    void showMessage(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
-    std::optional<QString> prompt(const PromptRequest&) override { return std::nullopt; }
-};
 
 TEST(StartUp, HostExitDraftsThroughTheBridge)
 {
@@ -440,16 +428,15 @@ TEST(StartUp, HostExitDraftsThroughTheBridge)
         SCOPED_TRACE(c.name);
         std::string command;
         json::value arguments;
-        NoDialogs dialogs;
-        HostApi host(
-            [&](std::string name, json::value args, HostAnswerHandler answer) {
-                command = name;
-                arguments = args;
-                answer(c.answer);
-            },
-            dialogs);
+        const HostApi host([&](std::string name, json::value args, HostAnswerHandler answer) {
+            command = name;
+            arguments = args;
+            answer(c.answer);
+        });
         std::optional<Workspace> settled;
-        (void)startWorkspace(store, hostExitDraftsQuery(host), [&](Workspace w) { settled = std::move(w); });
+        (void)startWorkspace(
+            store, [&host](HostDone<std::vector<Project>> done) { host.loadExitDrafts(std::move(done)); },
+            [&](Workspace w) { settled = std::move(w); });
         EXPECT_EQ(command, "load_exit_drafts");
         EXPECT_EQ(arguments, json::value(json::object{}));
         ASSERT_TRUE(settled);

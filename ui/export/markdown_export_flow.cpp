@@ -1,35 +1,19 @@
 #include "ui/export/markdown_export_flow.h"
 
 #include "ui/export/markdown_export.h"
-
-#include <string_view>
+#include "ui/text/safe_file_name.h"
 
 namespace nivora {
 
 std::string proposedMarkdownFileName(const Project& subject)
 {
-    static constexpr std::string_view refused = "\\/:*?\"<>|";
-    std::string name = subject.name;
-    for (char& c : name) {
-        if (refused.find(c) != std::string_view::npos)
-            c = '_';
-    }
-    name += ".md";
-    return name;
+    return safeFileName(QString::fromStdString(subject.name)).toStdString() + ".md";
 }
 
 MarkdownExportRequest prepareMarkdownExport(const Project& activeProject, ExportScope scope)
 {
     const Project subject = exportSubject(activeProject, scope);
     return {projectToMarkdown(subject), {"Markdown", "md", proposedMarkdownFileName(subject)}};
-}
-
-boost::json::object writeExportArguments(const std::string& path, const std::string& content)
-{
-    boost::json::object arguments;
-    arguments["path"] = path;
-    arguments["content"] = content;
-    return arguments;
 }
 
 ExportOutcome markdownExportOutcome(const Result<void>& written)
@@ -45,7 +29,7 @@ void exportMarkdown(const Project& activeProject, ExportScope scope, const Markd
     const std::optional<std::string> path = services.chooseSavePath(request.dialog);
     if (!path)
         return;
-    services.writeExport(writeExportArguments(*path, request.content),
+    services.writeExport(*path, request.content,
                          [setSaveStateText = services.setSaveStateText,
                           showMessage = services.showMessage](Result<void> written) {
                              const ExportOutcome outcome = markdownExportOutcome(written);

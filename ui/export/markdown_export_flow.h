@@ -3,8 +3,7 @@
 #include "host/records.h"
 #include "host/result.h"
 #include "ui/export/export_subject.h"
-
-#include <boost/json/object.hpp>
+#include "ui/host_client/host_api.h"
 
 #include <functional>
 #include <optional>
@@ -33,9 +32,6 @@ std::string proposedMarkdownFileName(const Project& subject);
 // Builds the subject of the scope and renders it; nothing is touched in the project.
 MarkdownExportRequest prepareMarkdownExport(const Project& activeProject, ExportScope scope);
 
-// The arguments of the host command write_export.
-boost::json::object writeExportArguments(const std::string& path, const std::string& content);
-
 // After the write: either the save-state text to show, or the host's message as it came
 // (untranslated, no prefix) for a modal message box.
 struct ExportOutcome {
@@ -47,8 +43,8 @@ ExportOutcome markdownExportOutcome(const Result<void>& written);
 // The services the main window lends to the export.
 struct MarkdownExportServices {
     std::function<std::optional<std::string>(const SaveDialogRequest&)> chooseSavePath;
-    // The host answers later, on the interface thread.
-    std::function<void(const boost::json::object& arguments, std::function<void(Result<void>)> done)> writeExport;
+    // HostApi::writeExport: the host answers later, on the interface thread.
+    std::function<void(const std::string& path, const std::string& content, HostDone<void> done)> writeExport;
     std::function<void(const std::string& sourceText)> setSaveStateText;
     std::function<void(const std::string& message)> showMessage;
 };

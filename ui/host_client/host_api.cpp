@@ -4,14 +4,13 @@
 
 #include <boost/json.hpp>
 
+#include <memory>
+
 namespace nivora {
 
 namespace json = boost::json;
 
 namespace {
-
-const FileDialogFilter kOutlineFilter{QStringLiteral("Nivora Outline File"), {QStringLiteral("nvx")}};
-const FileDialogFilter kMarkdownFilter{QStringLiteral("Markdown"), {QStringLiteral("md")}};
 
 json::value text(const QString& value)
 {
@@ -24,29 +23,45 @@ json::value optionalText(const std::optional<QString>& value)
     return value ? text(*value) : json::value(nullptr);
 }
 
+json::object pathArgument(const QString& path)
+{
+    json::object args;
+    args.emplace("path", text(path));
+    return args;
+}
+
 Error unexpectedAnswer(std::string_view command, std::string_view detail)
 {
     return fail("unexpected answer of `" + std::string(command) + "`: " + std::string(detail));
 }
 
+// Each decoder passes a failure on as it came and refuses an answer of the wrong shape.
 Result<Project> projectAnswer(std::string_view command, const HostAnswer& answer)
 {
-    if (!answer) return fail(answer.error());
+    if (!answer) return answer.failure();
     Result<Project> project = projectFromJson(*answer);
     if (!project) return unexpectedAnswer(command, project.error());
     return project;
 }
 
+Result<std::vector<Project>> projectsAnswer(std::string_view command, const HostAnswer& answer)
+{
+    if (!answer) return answer.failure();
+    Result<std::vector<Project>> projects = projectsFromJson(*answer);
+    if (!projects) return unexpectedAnswer(command, projects.error());
+    return projects;
+}
+
 Result<void> nullAnswer(std::string_view command, const HostAnswer& answer)
 {
-    if (!answer) return fail(answer.error());
+    if (!answer) return answer.failure();
     if (!answer->is_null()) return unexpectedAnswer(command, "expected null");
     return {};
 }
 
 Result<QString> textAnswer(std::string_view command, const HostAnswer& answer)
 {
-    if (!answer) return fail(answer.error());
+    if (!answer) return answer.failure();
     if (!answer->is_string()) return unexpectedAnswer(command, "expected a string");
     const json::string& s = answer->get_string();
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
@@ -54,7 +69,7 @@ Result<QString> textAnswer(std::string_view command, const HostAnswer& answer)
 
 Result<QByteArray> bytesAnswer(std::string_view command, const HostAnswer& answer)
 {
-    if (!answer) return fail(answer.error());
+    if (!answer) return answer.failure();
     if (!answer->is_array()) return unexpectedAnswer(command, "expected an array of bytes");
     const json::array& items = answer->get_array();
     QByteArray bytes;
@@ -67,95 +82,90 @@ Result<QByteArray> bytesAnswer(std::string_view command, const HostAnswer& answe
     return bytes;
 }
 
-std::optional<QString> nonEmpty(std::optional<QString> path)
+// The handler that decodes the answer of `command` for `done`.
+template <class T>
+HostAnswerHandler decodedBy(Result<T> (*decode)(std::string_view, const HostAnswer&), const char* command,
+                            HostDone<T> done)
 {
-    if (path && path->isEmpty()) return std::nullopt;
-    return path;
+    return [decode, command, done = std::move(done)](HostAnswer answer) { done(decode(command, answer)); };
 }
 
 } // namespace
 
-QString suggestedFileName(const QString& name, const QString& extension)
-{
-    static const QString kForbidden = QStringLiteral("\\/:*?\"<>|");
-    QString out = name;
-    for (QChar& c : out) {
-        if (kForbidden.contains(c)) c = QLatin1Char('_');
-    }
-    return out + extension;
-}
+HostApi::HostApi(HostCaller caller) : m_caller(std::move(caller)) {}
 
-HostApi::HostApi(HostCaller caller, DialogService& dialogs) : m_caller(std::move(caller)), m_dialogs(dialogs) {}
-
-void HostApi::callHost(std::string command, json::value arguments, HostAnswerHandler answer) const
+void HostApi::call(std::string command, json::value arguments, HostAnswerHandler answer) const
 {
-    m_caller(std::move(command), std::move(arguments), std::move(answer));
+    // A faulty bridge that answers twice is not passed on: every call answers exactly once.
+    auto answered = std::make_shared<bool>(false);
+    m_caller(std::move(command), std::move(arguments),
+             [answered, answer = std::move(answer)](HostAnswer result) {
+                 if (*answered) return;
+                 *answered = true;
+                 answer(std::move(result));
+             });
 }
 
 void HostApi::saveOutline(const QString& path, const Project& project, const std::optional<QString>& password,
-                          std::function<void(Result<Project>)> done) const
+                          HostDone<Project> done) const
 {
-    json::object args;
-    args.emplace("path", text(path));
+    json::object args = pathArgument(path);
     args.emplace("project", projectToJson(project));
     args.emplace("password", optionalText(password));
-    callHost("save_nvx", std::move(args),
-             [done = std::move(done)](HostAnswer answer) { done(projectAnswer("save_nvx", answer)); });
+    call("save_nvx", std::move(args), decodedBy(projectAnswer, "save_nvx", std::move(done)));
 }
 
-void HostApi::loadOutline(const QString& path, const std::optional<QString>& password,
-                          std::function<void(Result<Project>)> done) const
+void HostApi::loadOutline(const QString& path, const std::optional<QString>& password, HostDone<Project> done) const
 {
-    json::object args;
-    args.emplace("path", text(path));
+    json::object args = pathArgument(path);
     args.emplace("password", optionalText(password));
-    callHost("load_nvx", std::move(args),
-             [done = std::move(done)](HostAnswer answer) { done(projectAnswer("load_nvx", answer)); });
+    call("load_nvx", std::move(args), decodedBy(projectAnswer, "load_nvx", std::move(done)));
 }
 
-void HostApi::writeExport(const QString& path, const QString& content, std::function<void(Result<void>)> done) const
+void HostApi::saveExitDrafts(const std::vector<Project>& projects, HostDone<void> done) const
 {
     json::object args;
-    args.emplace("path", text(path));
+    args.emplace("projects", projectsToJson(projects));
+    call("save_exit_drafts", std::move(args), decodedBy(nullAnswer, "save_exit_drafts", std::move(done)));
+}
+
+void HostApi::loadExitDrafts(HostDone<std::vector<Project>> done) const
+{
+    call("load_exit_drafts", json::object{}, decodedBy(projectsAnswer, "load_exit_drafts", std::move(done)));
+}
+
+void HostApi::clearExitDrafts(HostDone<void> done) const
+{
+    call("clear_exit_drafts", json::object{}, decodedBy(nullAnswer, "clear_exit_drafts", std::move(done)));
+}
+
+void HostApi::writeExport(const QString& path, const QString& content, HostDone<void> done) const
+{
+    json::object args = pathArgument(path);
     args.emplace("content", text(content));
-    callHost("write_export", std::move(args),
-             [done = std::move(done)](HostAnswer answer) { done(nullAnswer("write_export", answer)); });
+    call("write_export", std::move(args), decodedBy(nullAnswer, "write_export", std::move(done)));
 }
 
-void HostApi::readTextFile(const QString& path, std::function<void(Result<QString>)> done) const
+void HostApi::readTextFile(const QString& path, HostDone<QString> done) const
+{
+    call("read_text_file", pathArgument(path), decodedBy(textAnswer, "read_text_file", std::move(done)));
+}
+
+void HostApi::readImageFile(const QString& path, HostDone<QByteArray> done) const
+{
+    call("read_image_file", pathArgument(path), decodedBy(bytesAnswer, "read_image_file", std::move(done)));
+}
+
+void HostApi::openExternalUrl(const QString& url, HostDone<void> done) const
 {
     json::object args;
-    args.emplace("path", text(path));
-    callHost("read_text_file", std::move(args),
-             [done = std::move(done)](HostAnswer answer) { done(textAnswer("read_text_file", answer)); });
+    args.emplace("url", text(url));
+    call("open_external_url", std::move(args), decodedBy(nullAnswer, "open_external_url", std::move(done)));
 }
 
-void HostApi::readImageFile(const QString& path, std::function<void(Result<QByteArray>)> done) const
+void HostApi::systemLocale(HostDone<QString> done) const
 {
-    json::object args;
-    args.emplace("path", text(path));
-    callHost("read_image_file", std::move(args),
-             [done = std::move(done)](HostAnswer answer) { done(bytesAnswer("read_image_file", answer)); });
-}
-
-std::optional<QString> HostApi::chooseOutlineFileToOpen() const
-{
-    return nonEmpty(m_dialogs.chooseFileToOpen({kOutlineFilter}));
-}
-
-std::optional<QString> HostApi::chooseOutlineFileToSave(const QString& name) const
-{
-    return nonEmpty(m_dialogs.chooseFileToSave({kOutlineFilter}, suggestedFileName(name, QStringLiteral(".nvx"))));
-}
-
-std::optional<QString> HostApi::chooseMarkdownFileToOpen() const
-{
-    return nonEmpty(m_dialogs.chooseFileToOpen({kMarkdownFilter}));
-}
-
-std::optional<QString> HostApi::chooseMarkdownFileToSave(const QString& name) const
-{
-    return nonEmpty(m_dialogs.chooseFileToSave({kMarkdownFilter}, suggestedFileName(name, QStringLiteral(".md"))));
+    call("get_system_locale", json::object{}, decodedBy(textAnswer, "get_system_locale", std::move(done)));
 }
 
 } // namespace nivora

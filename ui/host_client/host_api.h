@@ -2,7 +2,6 @@
 
 #include "host/records.h"
 #include "host/result.h"
-#include "ui/host_client/dialog_service.h"
 
 #include <boost/json/value.hpp>
 
@@ -12,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nivora {
 
@@ -20,36 +20,39 @@ using HostAnswerHandler = std::function<void(HostAnswer)>;
 // Sends one command call to the host; the answer handler runs later on the interface thread.
 using HostCaller = std::function<void(std::string command, boost::json::value arguments, HostAnswerHandler answer)>;
 
-// The name with each of \ / : * ? " < > | replaced by "_", followed by the extension.
-QString suggestedFileName(const QString& name, const QString& extension);
+// What a typed call answers with: the decoded result or the host's failure text, unchanged.
+template <class T>
+using HostDone = std::function<void(Result<T>)>;
 
-// The interface's only way to the host: command calls and the window's file dialogs.
-// Every asynchronous operation answers exactly once, on the interface thread.
+// The interface's only way to the host: one typed call per host command. Each call answers
+// exactly once, on the interface thread (where the caller delivers); an answer of the wrong
+// shape is refused as "unexpected answer of `command`: …".
 class HostApi {
 public:
-    HostApi(HostCaller caller, DialogService& dialogs);
+    explicit HostApi(HostCaller caller);
 
-    void callHost(std::string command, boost::json::value arguments, HostAnswerHandler answer) const;
-
-    // An absent password is sent as null; the empty text is a password.
+    // save_nvx and load_nvx. An absent password is sent as null; the empty text is a password.
     void saveOutline(const QString& path, const Project& project, const std::optional<QString>& password,
-                     std::function<void(Result<Project>)> done) const;
-    void loadOutline(const QString& path, const std::optional<QString>& password,
-                     std::function<void(Result<Project>)> done) const;
-    void writeExport(const QString& path, const QString& content, std::function<void(Result<void>)> done) const;
-    void readTextFile(const QString& path, std::function<void(Result<QString>)> done) const;
-    void readImageFile(const QString& path, std::function<void(Result<QByteArray>)> done) const;
+                     HostDone<Project> done) const;
+    void loadOutline(const QString& path, const std::optional<QString>& password, HostDone<Project> done) const;
 
-    std::optional<QString> chooseOutlineFileToOpen() const;
-    std::optional<QString> chooseOutlineFileToSave(const QString& name) const;
-    std::optional<QString> chooseMarkdownFileToOpen() const;
-    std::optional<QString> chooseMarkdownFileToSave(const QString& name) const;
+    // save_exit_drafts (an empty list deletes the store), load_exit_drafts, clear_exit_drafts.
+    void saveExitDrafts(const std::vector<Project>& projects, HostDone<void> done) const;
+    void loadExitDrafts(HostDone<std::vector<Project>> done) const;
+    void clearExitDrafts(HostDone<void> done) const;
 
-    DialogService& dialogs() const { return m_dialogs; }
+    void writeExport(const QString& path, const QString& content, HostDone<void> done) const;
+    void readTextFile(const QString& path, HostDone<QString> done) const;
+    void readImageFile(const QString& path, HostDone<QByteArray> done) const;
+    // open_external_url sends the address as given; checking it is the caller's part.
+    void openExternalUrl(const QString& url, HostDone<void> done) const;
+    // get_system_locale: the host's language tag, possibly empty.
+    void systemLocale(HostDone<QString> done) const;
 
 private:
+    void call(std::string command, boost::json::value arguments, HostAnswerHandler answer) const;
+
     HostCaller m_caller;
-    DialogService& m_dialogs;
 };
 
 } // namespace nivora

@@ -4,23 +4,14 @@
 
 namespace nivora {
 
-void openExternalLink(std::string_view address, const HostCommandSender& sendCommand,
-                      std::function<void(Result<void>)> done)
+void openExternalLink(std::string_view address, const HostApi& host, HostDone<void> done)
 {
     const auto parsed = parseWebAddress(address);
     if (!parsed) {
         done(fail("外部リンクにはHTTPまたはHTTPSを指定してください。"));
         return;
     }
-    boost::json::object arguments;
-    arguments["url"] = parsed->href();
-    sendCommand("open_external_url", std::move(arguments), [done = std::move(done)](Result<boost::json::value> answer) {
-        if (!answer) {
-            done(fail(answer.error()));
-            return;
-        }
-        done(Result<void>());
-    });
+    host.openExternalUrl(QString::fromStdString(parsed->href()), std::move(done));
 }
 
 } // namespace nivora

@@ -2,34 +2,17 @@
 
 #include "ui/i18n/language_setting.h"
 #include "ui/i18n/languages.h"
-#include "ui/host_client/host_api.h"
-
-#include <boost/json.hpp>
 
 #include <QPointer>
 
 namespace nivora {
 
-SystemLocaleQuery hostSystemLocaleQuery(const HostApi& host)
-{
-    return [&host](SystemLocaleAnswer answer) {
-        host.callHost("get_system_locale", boost::json::object{}, [answer = std::move(answer)](HostAnswer result) {
-            if (!result || !result->is_string()) {
-                answer(std::nullopt);
-                return;
-            }
-            const boost::json::string& tag = result->get_string();
-            answer(QString::fromUtf8(tag.data(), static_cast<qsizetype>(tag.size())));
-        });
-    };
-}
-
-Localisation::Localisation(SettingsStore& store, QString startTag, SystemLocaleQuery query,
+Localisation::Localisation(SettingsStore& store, QString startTag, AskSystemLocale systemLocale,
                            const Dictionaries& dictionaries, QObject* parent)
     : QObject(parent),
       m_store(store),
       m_dictionaries(dictionaries),
-      m_query(std::move(query)),
+      m_systemLocale(std::move(systemLocale)),
       m_setting(readLanguageSetting(store)),
       m_systemTag(startTag.isEmpty() ? QStringLiteral("ja") : std::move(startTag))
 {
@@ -63,11 +46,12 @@ void Localisation::setLanguageSetting(const QString& setting)
 
 void Localisation::askSystemLocale()
 {
-    if (!m_query) return;
+    if (!m_systemLocale) return;
     QPointer<Localisation> self(this);
     const quint64 generation = m_settingGeneration;
-    m_query([self, generation](std::optional<QString> tag) {
+    m_systemLocale([self, generation](Result<QString> tag) {
         if (!self || self->m_settingGeneration != generation) return;
+        // A failed question, like an empty answer, leaves the tag as it was.
         if (!tag || tag->isEmpty()) return;
         self->m_systemTag = *tag;
         self->updateActiveLanguage();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/i18n/dictionaries.h"
+#include "ui/host_client/host_api.h"
 #include "ui/i18n/translate.h"
 #include "ui/model/settings_store.h"
 
@@ -12,15 +13,8 @@
 
 namespace nivora {
 
-class HostApi;
-
-// Called once with the host's language tag, or nullopt when the question failed.
-using SystemLocaleAnswer = std::function<void(std::optional<QString> tag)>;
-// Asks the host for the system locale without waiting for it.
-using SystemLocaleQuery = std::function<void(SystemLocaleAnswer answer)>;
-
-// The host's `get_system_locale` behind the command bridge.
-SystemLocaleQuery hostSystemLocaleQuery(const HostApi& host);
+// Asks the host for the system locale without waiting for it. Built from HostApi::systemLocale.
+using AskSystemLocale = std::function<void(HostDone<QString> done)>;
 
 // The language setting, the system language tag and the active language that translation uses.
 // Texts are kept in their source form and shown through translate(), so following
@@ -29,9 +23,9 @@ class Localisation : public QObject {
     Q_OBJECT
 
 public:
-    // Reads the stored setting. `startTag` is what the platform reports at once; `query` is empty
-    // when there is no host to ask. The store and the dictionaries must outlive this object.
-    Localisation(SettingsStore& store, QString startTag, SystemLocaleQuery query,
+    // Reads the stored setting. `startTag` is what the platform reports at once; `systemLocale`
+    // is empty when there is no host to ask. The store and the dictionaries must outlive this object.
+    Localisation(SettingsStore& store, QString startTag, AskSystemLocale systemLocale,
                  const Dictionaries& dictionaries = builtInDictionaries(), QObject* parent = nullptr);
 
     // "auto" or a language code.
@@ -57,7 +51,7 @@ private:
 
     SettingsStore& m_store;
     const Dictionaries& m_dictionaries;
-    SystemLocaleQuery m_query;
+    AskSystemLocale m_systemLocale;
     QString m_setting;
     QString m_systemTag;
     QString m_active;

@@ -54,7 +54,7 @@ std::vector<double> jpegScaleSteps()
 Result<ImageConversion> convertToJpeg(const ImageFile& file, int quality)
 {
     Result<QImage> decoded = decodeImage(file.bytes);
-    if (!decoded) return fail(decoded.error());
+    if (!decoded) return decoded.failure();
     QImage source = std::move(decoded.value());
     const int width = source.width();
     const int height = source.height();
@@ -99,7 +99,7 @@ Result<std::optional<ImageConversion>> convertTransparentPng(const ImageFile& fi
 {
     if (lowerAscii(file.mediaType) != "image/png") return std::optional<ImageConversion>();
     Result<QImage> decoded = decodeImage(file.bytes);
-    if (!decoded) return fail(decoded.error());
+    if (!decoded) return decoded.failure();
 
     // Unpremultiplied RGBA bytes: the colours the median cut works on.
     QImage canvas = decoded.value().convertToFormat(QImage::Format_RGBA8888);

@@ -17,4 +17,10 @@ std::optional<ImageDownload> imageDownload(std::string_view src)
     return ImageDownload{imageDownloadName(src), dataUrlMediaType(src), std::move(*bytes)};
 }
 
+DownloadOutcome offerImageDownload(DownloadOffer& offer, const ImageDownload& download)
+{
+    return offer.offerDownload(QString::fromStdString(download.fileName), download.bytes,
+                               QString::fromStdString(download.mimeType));
+}
+
 } // namespace nivora

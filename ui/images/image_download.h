@@ -2,6 +2,8 @@
 
 // A stored image offered as a file: its default name and its bytes exactly as stored.
 
+#include "ui/host_client/download_offer.h"
+
 #include <QByteArray>
 
 #include <optional>
@@ -22,5 +24,8 @@ std::string imageDownloadName(std::string_view src);
 // The download of an image block's `src` (saveImageFile); nullopt unless `src` is a Base64
 // data URL of an image.
 std::optional<ImageDownload> imageDownload(std::string_view src);
+
+// Hands an image, a gallery asset or the gallery's ZIP to the download service, bytes unchanged.
+DownloadOutcome offerImageDownload(DownloadOffer& offer, const ImageDownload& download);
 
 } // namespace nivora

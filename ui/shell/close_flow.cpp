@@ -2,10 +2,7 @@
 // the window.
 #include "ui/shell/file_workflows.h"
 
-#include "host/record_json.h"
 #include "ui/model/display_name.h"
-
-#include <boost/json.hpp>
 
 #include <algorithm>
 
@@ -87,13 +84,12 @@ CloseDecision FileWorkflows::handleCloseRequest()
     if (m_exitApproved) return CloseDecision::Allow;
     std::vector<Project> dirty = dirtyProjects(m_workspace.projects);
     if (dirty.empty()) return CloseDecision::Allow;
-    boost::json::array projects = projectsToJson(dirty);
-    if (!measureExitDrafts(projects).fits()) {
+    if (!measureExitDrafts(dirty).fits()) {
         showWindowPrompt(dirty, kStashLimitMessage);
         return CloseDecision::Veto;
     }
     std::weak_ptr<Alive> alive = m_alive;
-    sendExitDrafts(m_services.host, std::move(projects), [this, alive, dirty](HostAnswer answer) {
+    m_services.host.saveExitDrafts(dirty, [this, alive, dirty](Result<void> answer) {
         if (alive.expired()) return;
         if (!answer) {
             showWindowPrompt(dirty, kStashFailedMessage);
@@ -131,7 +127,7 @@ void FileWorkflows::destroyOnNextTurn()
         if (destroyed) return;
         m_exitApproved = false;
         m_stash.resume();
-        m_services.host.dialogs().showMessage(tr("終了できませんでした: ") + QString::fromStdString(destroyed.error()));
+        m_services.dialogs.showMessage(tr("終了できませんでした: ") + QString::fromStdString(destroyed.error()));
         notify();
     });
 }
@@ -174,10 +170,10 @@ void FileWorkflows::exitWithoutSaving()
 {
     if (m_busy) return;
     std::weak_ptr<Alive> alive = m_alive;
-    m_services.host.callHost("clear_exit_drafts", boost::json::object{}, [this, alive](HostAnswer answer) {
+    m_services.host.clearExitDrafts([this, alive](Result<void> answer) {
         if (alive.expired()) return;
         if (!answer) {
-            m_services.host.dialogs().showMessage(QString::fromStdString(answer.error()));
+            m_services.dialogs.showMessage(QString::fromStdString(answer.error()));
             return;
         }
         m_exitApproved = true;

@@ -2,18 +2,15 @@
 
 #include "host/record_json.h"
 
-#include <boost/json.hpp>
+#include <string_view>
 
 namespace nivora {
 
-namespace json = boost::json;
-
-ExitDraftMeasure measureExitDrafts(const json::array& projects)
+ExitDraftMeasure measureExitDrafts(const std::vector<Project>& projects)
 {
-    json::object measured;
-    measured["version"] = 1;
-    measured["projects"] = projects;
-    return {projects.size(), json::serialize(measured).size()};
+    // Written straight from the records: no JSON copy of bodies that may hold megabytes.
+    static constexpr std::string_view kWrapper = R"({"version":1,"projects":})";
+    return {projects.size(), kWrapper.size() + projectsToJsonText(projects).size()};
 }
 
 std::vector<Project> dirtyProjects(const std::vector<Project>& projects)
@@ -22,13 +19,6 @@ std::vector<Project> dirtyProjects(const std::vector<Project>& projects)
     for (const Project& project : projects)
         if (project.dirty) dirty.push_back(project);
     return dirty;
-}
-
-void sendExitDrafts(const HostApi& host, json::array projects, HostAnswerHandler answer)
-{
-    json::object arguments;
-    arguments["projects"] = std::move(projects);
-    host.callHost("save_exit_drafts", std::move(arguments), std::move(answer));
 }
 
 ExitDraftStash::ExitDraftStash(const HostApi& host, Timers& timers, DirtyProjects dirty)
@@ -70,9 +60,9 @@ void ExitDraftStash::send()
     if (m_stopped) return;
     // Measured when the wait ends: any later change would have restarted it, so this is the
     // state of the last change.
-    json::array projects = projectsToJson(m_dirty());
+    const std::vector<Project> projects = m_dirty();
     if (!measureExitDrafts(projects).fits()) return;
-    sendExitDrafts(m_host, std::move(projects), [](HostAnswer) {});
+    m_host.saveExitDrafts(projects, [](Result<void>) {});
 }
 
 } // namespace nivora

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "host/exit_draft_limits.h"
 #include "host/records.h"
-#include "ui/shell/file_workflows_timers.h"
 #include "ui/host_client/host_api.h"
-
-#include <boost/json/array.hpp>
+#include "ui/shell/file_workflows_timers.h"
 
 #include <cstddef>
 #include <functional>
@@ -13,8 +12,6 @@
 
 namespace nivora {
 
-inline constexpr std::size_t kExitDraftProjectLimit = 20;
-inline constexpr std::size_t kExitDraftByteLimit = 1048576;
 inline constexpr int kExitDraftDebounceMs = 250;
 
 // The interface's measure of a stash: the UTF-8 length of {"version":1,"projects":D}, which
@@ -22,16 +19,13 @@ inline constexpr int kExitDraftDebounceMs = 250;
 struct ExitDraftMeasure {
     std::size_t projectCount = 0;
     std::size_t bytes = 0;
-    bool fits() const { return projectCount <= kExitDraftProjectLimit && bytes <= kExitDraftByteLimit; }
+    bool fits() const { return projectCount <= kMaxExitDraftProjects && bytes <= kMaxExitDraftPayloadBytes; }
 };
 
-ExitDraftMeasure measureExitDrafts(const boost::json::array& projects);
+ExitDraftMeasure measureExitDrafts(const std::vector<Project>& projects);
 
 // The dirty projects of the workspace, in workspace order.
 std::vector<Project> dirtyProjects(const std::vector<Project>& projects);
-
-// save_exit_drafts with these projects (an empty list deletes the store).
-void sendExitDrafts(const HostApi& host, boost::json::array projects, HostAnswerHandler answer);
 
 // Keeps the exit-draft store in step with the dirty projects: idle until the start-up request
 // for drafts is settled, then 250 ms after the last change. Failures are silent; the window's

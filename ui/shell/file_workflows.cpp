@@ -1,17 +1,13 @@
 #include "ui/shell/file_workflows.h"
 
-#include "host/record_json.h"
 #include "ui/model/display_name.h"
+#include "ui/shell/file_choosers.h"
 #include "ui/shell/save_state_label.h"
 #include "ui/shell/settings.h"
-
-#include <boost/json.hpp>
 
 #include <algorithm>
 
 namespace nivora {
-
-namespace json = boost::json;
 
 namespace {
 
@@ -96,7 +92,7 @@ void FileWorkflows::saveProject(const Project& project, SaveTarget target, std::
     std::string path;
     if (target == SaveTarget::NewFile || !project.filePath) {
         const QString name = QString::fromStdString(displayName(project, "新規"));
-        const std::optional<QString> chosen = m_services.host.chooseOutlineFileToSave(name);
+        const std::optional<QString> chosen = chooseOutlineFileToSave(m_services.dialogs, name);
         if (!chosen) {
             if (done) done(false);
             return;
@@ -122,7 +118,7 @@ void FileWorkflows::finishSave(const Project& sent, const std::string& path, con
                                SaveMode mode, Result<Project> answer, const SaveDone& done)
 {
     if (!answer) {
-        m_services.host.dialogs().showMessage(QString::fromStdString(withoutPasswordCode(answer.error())));
+        m_services.dialogs.showMessage(QString::fromStdString(withoutPasswordCode(answer.error())));
         if (done) done(false);
         return;
     }
@@ -147,7 +143,7 @@ void FileWorkflows::finishSave(const Project& sent, const std::string& path, con
     std::vector<Project> others;
     for (const Project& project : m_workspace.projects)
         if (project.dirty && (project.id != sent.id || keepOwnDraft)) others.push_back(project);
-    sendExitDrafts(m_services.host, projectsToJson(others), [](HostAnswer) {});
+    m_services.host.saveExitDrafts(others, [](Result<void>) {});
 
     m_workspace.saveStateText = kSaveStateEncryptedSaved;
     if (mode == SaveMode::Automatic)
@@ -178,7 +174,7 @@ void FileWorkflows::saveActiveProjectAs()
 
 void FileWorkflows::saveActiveProjectWithPassword()
 {
-    DialogService& dialogs = m_services.host.dialogs();
+    DialogService& dialogs = m_services.dialogs;
     PromptRequest first;
     first.text = tr("このファイル専用のパスワードを設定します（最大32文字）。") + "\n" +
                  tr("忘れた場合は復元できません。新しい.nvxファイルとして保存されます。");
@@ -204,8 +200,10 @@ void FileWorkflows::saveActiveProjectWithPassword()
 void FileWorkflows::downloadJsonBackup()
 {
     const Project& project = activeProject(m_workspace);
-    m_services.downloads.offerDownload(jsonBackupFileName(project), QByteArray::fromStdString(jsonBackupText(project)),
-                                       QString::fromUtf8(kJsonBackupMediaType));
+    // The offer shows its own failure; nothing here depends on the outcome.
+    (void)m_services.downloads.offerDownload(jsonBackupFileName(project),
+                                             QByteArray::fromStdString(jsonBackupText(project)),
+                                             QString::fromUtf8(kJsonBackupMediaType));
 }
 
 // --- opening --------------------------------------------------------------------------------
@@ -213,7 +211,7 @@ void FileWorkflows::downloadJsonBackup()
 void FileWorkflows::openOutlineFile(std::optional<QString> path, OpenSource source)
 {
     if (!path) {
-        path = m_services.host.chooseOutlineFileToOpen();
+        path = chooseOutlineFileToOpen(m_services.dialogs);
         if (!path) return;
         source = OpenSource::Dialog;
     }
@@ -241,7 +239,7 @@ void FileWorkflows::loadAndFinish(const QString& path, OpenSource source)
             reportOpenFailure(path, source, answer.error());
             return;
         }
-        DialogService& dialogs = m_services.host.dialogs();
+        DialogService& dialogs = m_services.dialogs;
         PromptRequest request;
         request.text = tr("このファイルはパスワードで保護されています。パスワードを入力してください。");
         request.echo = PromptEcho::Password;
@@ -275,7 +273,7 @@ void FileWorkflows::finishOpen(Project project, const std::string& path, const s
 
 void FileWorkflows::reportOpenFailure(const QString& path, OpenSource source, const std::string& text)
 {
-    DialogService& dialogs = m_services.host.dialogs();
+    DialogService& dialogs = m_services.dialogs;
     if (source == OpenSource::Dialog) {
         dialogs.showMessage(QString::fromStdString(text));
         return;

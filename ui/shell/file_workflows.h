@@ -5,10 +5,12 @@
 #include "ui/i18n/translate.h"
 #include "ui/model/settings_store.h"
 #include "ui/model/workspace.h"
+#include "ui/host_client/download_offer.h"
+#include "ui/host_client/host_api.h"
 #include "ui/shell/auto_save.h"
+#include "ui/shell/dialog_service.h"
 #include "ui/shell/exit_draft_stash.h"
 #include "ui/shell/file_workflows_timers.h"
-#include "ui/host_client/host_api.h"
 #include "ui/shell/json_backup.h"
 #include "ui/shell/recent_files.h"
 
@@ -39,7 +41,8 @@ enum class CloseDecision { Allow, Veto };
 
 // Everything the workflows reach outside themselves; all must outlive the workflows.
 struct FileWorkflowServices {
-    HostApi& host;
+    const HostApi& host;
+    DialogService& dialogs;
     SettingsStore& settings;
     Timers& timers;
     DownloadOffer& downloads;

@@ -4,7 +4,6 @@
 
 #include <boost/json/value.hpp>
 
-#include <QByteArray>
 #include <QString>
 
 #include <string>
@@ -13,13 +12,6 @@ namespace nivora {
 
 inline constexpr const char* kJsonBackupFormat = "nivora-outline-web-v1";
 inline constexpr const char* kJsonBackupMediaType = "application/json";
-
-// The platform's file download offer: a proposed name, the bytes and their media type.
-class DownloadOffer {
-public:
-    virtual ~DownloadOffer() = default;
-    virtual void offerDownload(const QString& fileName, const QByteArray& bytes, const QString& mediaType) = 0;
-};
 
 // JSON text with two-space indentation, one member or element per line, "{}" and "[]" when empty.
 std::string indentedJson(const boost::json::value& value);

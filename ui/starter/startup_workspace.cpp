@@ -181,29 +181,17 @@ Workspace settleWorkspace(Workspace workspace, SettingsStore& store, const Resul
     return workspace;
 }
 
-ExitDraftsQuery hostExitDraftsQuery(const HostApi& host)
-{
-    return [&host](ExitDraftsAnswer answer) {
-        host.callHost("load_exit_drafts", json::object{}, [answer = std::move(answer)](HostAnswer result) {
-            if (!result) {
-                answer(fail(result.error()));
-                return;
-            }
-            answer(projectsFromJson(*result));
-        });
-    };
-}
-
-Workspace startWorkspace(SettingsStore& store, const ExitDraftsQuery& query, std::function<void(Workspace)> settled)
+Workspace startWorkspace(SettingsStore& store, const LoadExitDrafts& loadExitDrafts,
+                         std::function<void(Workspace)> settled)
 {
     Workspace local = assembleLocalWorkspace(store);
-    if (!query) {
+    if (!loadExitDrafts) {
         settled(settleWorkspace(local, store, fail("no host")));
         return local;
     }
     // The answer is taken once; a second call from a faulty bridge is ignored.
     auto pending = std::make_shared<std::optional<Workspace>>(local);
-    query([&store, pending, settled = std::move(settled)](Result<std::vector<Project>> drafts) {
+    loadExitDrafts([&store, pending, settled = std::move(settled)](Result<std::vector<Project>> drafts) {
         if (!*pending) return;
         Workspace workspace = std::move(**pending);
         pending->reset();

@@ -2,6 +2,7 @@
 
 #include "host/records.h"
 #include "host/result.h"
+#include "ui/host_client/host_api.h"
 #include "ui/model/settings_store.h"
 #include "ui/model/workspace.h"
 
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace nivora {
-
-class HostApi;
 
 // Written by other programs that share the store; the desktop program only reads them.
 inline constexpr const char* kWorkspaceSettingsKey = "nivora-outline-workspace-v1";
@@ -34,17 +33,14 @@ Workspace assembleLocalWorkspace(const SettingsStore& store);
 Workspace settleWorkspace(Workspace workspace, SettingsStore& store,
                           const Result<std::vector<Project>>& hostDrafts);
 
-using ExitDraftsAnswer = std::function<void(Result<std::vector<Project>>)>;
-// Asks the host for its exit drafts without waiting; the answer comes once, later.
-using ExitDraftsQuery = std::function<void(ExitDraftsAnswer answer)>;
-
-// The host's `load_exit_drafts` behind the command bridge.
-ExitDraftsQuery hostExitDraftsQuery(const HostApi& host);
+// Asks the host for its exit drafts without waiting; the answer comes once, later. Built from
+// HostApi::loadExitDrafts.
+using LoadExitDrafts = std::function<void(HostDone<std::vector<Project>> done)>;
 
 // The whole start-up: returns the workspace to show at once and calls `settled` exactly once
-// with the final one when the host has answered. Stashing drafts must wait for that moment.
-// The store must outlive the answer.
-Workspace startWorkspace(SettingsStore& store, const ExitDraftsQuery& query,
+// with the final one when the host has answered (at once when `loadExitDrafts` is empty: no
+// host). Stashing drafts must wait for that moment. The store must outlive the answer.
+Workspace startWorkspace(SettingsStore& store, const LoadExitDrafts& loadExitDrafts,
                          std::function<void(Workspace)> settled);
 
 } // namespace nivora

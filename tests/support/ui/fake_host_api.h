@@ -5,10 +5,10 @@
 // the support library needs nothing from nivora_core.
 
 #include "host/record_json.h"
-#include "ui/host_client/dialog_service.h"
-#include "ui/shell/file_workflows_timers.h"
+#include "ui/host_client/download_offer.h"
 #include "ui/host_client/host_api.h"
-#include "ui/shell/json_backup.h"
+#include "ui/shell/dialog_service.h"
+#include "ui/shell/file_workflows_timers.h"
 
 #include <boost/json.hpp>
 
@@ -205,9 +205,10 @@ public:
         QString mediaType;
     };
     std::vector<Download> downloads;
-    void offerDownload(const QString& fileName, const QByteArray& bytes, const QString& mediaType) override
+    DownloadOutcome offerDownload(const QString& fileName, const QByteArray& bytes, const QString& mediaType) override
     {
         downloads.push_back({fileName, bytes, mediaType});
+        return DownloadOutcome::Saved;
     }
 };
 
@@ -223,7 +224,7 @@ struct WorkflowRig {
     explicit WorkflowRig(std::vector<Project> projects, int autosaveMinutes = 0)
         : workspace{std::move(projects), {}}
         , flows(workspace,
-                FileWorkflowServices{host, store, timers, downloads, [this] { return clock; },
+                FileWorkflowServices{host, dialogs, store, timers, downloads, [this] { return clock; },
                                      [](const QString& s) { return s; }, [] { return QStringLiteral("en"); },
                                      [this] { return "fresh-" + std::to_string(++idCount); },
                                      [this]() -> Result<void> {
@@ -251,7 +252,7 @@ struct WorkflowRig {
 
     FakeHostCalls calls;
     ScriptedDialogs dialogs;
-    HostApi host{calls.caller(), dialogs};
+    HostApi host{calls.caller()};
     MemorySettingsStore store;
     ManualTimers timers;
     CaughtDownloads downloads;

@@ -1,6 +1,7 @@
 #include "ui/images/gallery/gallery_assets.h"
 
 #include "ui/body/body_schema.h"
+#include "ui/text/safe_file_name.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -72,12 +73,9 @@ std::vector<ImageAsset> collectImageAssets(const Project& project)
 
 std::string sanitizeImageName(std::string_view name)
 {
-    QString text = fromUtf8(name).trimmed();
+    QString text = safeFileName(fromUtf8(name).trimmed());
     for (QChar& c : text) {
-        const char16_t u = c.unicode();
-        if (u <= 0x1f || u == u'\\' || u == u'/' || u == u':' || u == u'*' || u == u'?' || u == u'"' ||
-            u == u'<' || u == u'>' || u == u'|')
-            c = QLatin1Char('_');
+        if (c.unicode() <= 0x1f) c = QLatin1Char('_');
     }
     qsizetype end = text.size();
     while (end > 0 && (text[end - 1] == QLatin1Char('.') || text[end - 1] == QLatin1Char(' '))) --end;

@@ -76,7 +76,7 @@ struct ResizeBatch {
         Result<std::vector<ResizedImage>> outcome = std::vector<ResizedImage>{};
         for (auto& result : results) {
             if (!result->ok()) {
-                outcome = fail(result->error());
+                outcome = result->failure();
                 break;
             }
             outcome.value().push_back(std::move(result->value()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/host_client/dialog_service.h"
+#include "ui/shell/dialog_service.h"
 
 #include <QPointer>
 #include <QWidget>
