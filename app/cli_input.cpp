@@ -1,6 +1,7 @@
 #include "app/cli_input.h"
 
-#include <filesystem>
+#include "host/utf8_path.h"
+
 #include <fstream>
 #include <istream>
 #include <iterator>
@@ -11,7 +12,7 @@ namespace nivora {
 Result<std::string> readCliInput(const std::string& source, CliStreams& io)
 {
     if (source == "-") return std::string(std::istreambuf_iterator<char>(io.in), std::istreambuf_iterator<char>());
-    std::ifstream file(std::filesystem::path(std::u8string(source.begin(), source.end())), std::ios::binary);
+    std::ifstream file(pathFromUtf8(source), std::ios::binary);
     if (!file) return fail("cannot read " + source);
     std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (file.bad()) return fail("cannot read " + source);

@@ -1,7 +1,8 @@
 #include "host/backup_generations.h"
 
 #include "host/file_extension.h"
-#include "host/outline_file_commands.h"
+#include "host/utf8.h"
+#include "host/utf8_path.h"
 
 #include <algorithm>
 #include <system_error>
@@ -13,22 +14,10 @@ namespace nivora {
 
 namespace {
 
-// Paths arrive as UTF-8 text; u8 conversions keep them intact on Windows too.
-fs::path fromUtf8(const std::string& text)
-{
-    return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string toUtf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::string backupStem(const fs::path& path)
 {
-    const std::string stem = toUtf8(path.stem());
-    if (stem.empty() || pathAsText(stem) != stem) return "outline";
+    const std::string stem = utf8FromPath(path.stem());
+    if (stem.empty() || !isValidUtf8(stem)) return "outline";
     return stem;
 }
 
@@ -36,15 +25,15 @@ std::string backupStem(const fs::path& path)
 
 fs::path backupFolderFor(const std::string& outlinePath)
 {
-    const fs::path path = fromUtf8(outlinePath);
+    const fs::path path = pathFromUtf8(outlinePath);
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
-    return folder / ".nivora-backups" / fromUtf8(backupStem(path));
+    return folder / ".nivora-backups" / pathFromUtf8(backupStem(path));
 }
 
 Result<fs::path> backupBeforeSave(const std::string& outlinePath, std::int64_t nowMillis)
 {
-    const fs::path source = fromUtf8(outlinePath);
+    const fs::path source = pathFromUtf8(outlinePath);
     const fs::path folder = backupFolderFor(outlinePath);
     const std::string stem = backupStem(source);
 
@@ -57,7 +46,7 @@ Result<fs::path> backupBeforeSave(const std::string& outlinePath, std::int64_t n
     std::int64_t millis = std::max<std::int64_t>(nowMillis, 0);
     fs::path target;
     for (;;) {
-        target = folder / fromUtf8(stem + "-" + std::to_string(millis) + ".nvx");
+        target = folder / pathFromUtf8(stem + "-" + std::to_string(millis) + ".nvx");
         const fs::file_status status = fs::symlink_status(target, error);
         if (status.type() == fs::file_type::not_found || !fs::status_known(status)) break;
         ++millis;
@@ -77,7 +66,7 @@ Result<fs::path> backupBeforeSave(const std::string& outlinePath, std::int64_t n
     fs::directory_iterator entries(folder, error);
     if (error) return fail("バックアップ世代を確認できません: " + error.message());
     for (; entries != fs::directory_iterator(); entries.increment(error)) {
-        std::string name = toUtf8(entries->path().filename());
+        std::string name = utf8FromPath(entries->path().filename());
         if (hasExtension(name, {"nvx"})) generations.push_back(std::move(name));
     }
     if (error) return fail("バックアップ世代を確認できません: " + error.message());
@@ -87,7 +76,7 @@ Result<fs::path> backupBeforeSave(const std::string& outlinePath, std::int64_t n
     if (generations.size() > kBackupGenerations) {
         const std::size_t excess = generations.size() - kBackupGenerations;
         for (std::size_t i = 0; i < excess; ++i) {
-            fs::remove(folder / fromUtf8(generations[i]), error);
+            fs::remove(folder / pathFromUtf8(generations[i]), error);
             if (error) return fail("古いバックアップを整理できません: " + error.message());
         }
     }

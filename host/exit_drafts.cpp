@@ -5,6 +5,7 @@
 #include "host/outline_database.h"
 #include "host/record_json.h"
 #include "host/sqlite_statement.h"
+#include "host/utf8_path.h"
 
 #include <boost/json.hpp>
 #include <sqlite3.h>
@@ -26,13 +27,6 @@ Result<fs::path> storePath(const HostContext& context)
     fs::create_directories(*folder, error);
     if (error) return fail("復元データの保存先を作成できません: " + error.message());
     return *folder / "exit-drafts.nvx";
-}
-
-// The database layer takes UTF-8 paths on every system.
-std::string utf8(const fs::path& path)
-{
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 Result<void> storePayload(sqlite3* db, const std::string& payload)
@@ -82,7 +76,7 @@ Result<void> saveExitDrafts(const HostContext& context, const std::vector<Projec
         return {};
     }
 
-    Result<Database> db = openOutlineDatabase(context, utf8(*path), std::nullopt);
+    Result<Database> db = openOutlineDatabase(context, utf8FromPath(*path), std::nullopt);
     if (!db) return db.failure();
     return storePayload(db->get(), payload);
 }
@@ -95,7 +89,7 @@ Result<std::vector<Project>> loadExitDrafts(const HostContext& context)
     if (!fs::is_regular_file(*path, error)) return std::vector<Project>{};
 
     // Should the file vanish meanwhile, reading must not leave an empty store behind.
-    Result<Database> db = openOutlineDatabase(context, utf8(*path), std::nullopt, OpenMode::ExistingOnly);
+    Result<Database> db = openOutlineDatabase(context, utf8FromPath(*path), std::nullopt, OpenMode::ExistingOnly);
     if (!db) return db.failure();
 
     Result<Statement> select = Statement::prepare(db->get(), "SELECT payload FROM exit_drafts WHERE id = 1");

@@ -3,6 +3,8 @@
 #include "host/json_text.h"
 
 #include "host/sqlite_statement.h"
+#include "host/utf8.h"
+#include "host/utf8_path.h"
 
 #include <boost/json.hpp>
 #include <openssl/crypto.h>
@@ -43,19 +45,11 @@ constexpr const char* kNoNodes = "ノードが存在しないため開けませ�
 // 32 would silently turn them into null bodies.
 constexpr std::size_t kMaxBodyDepth = kMaxJsonDepth;
 
-std::size_t codePointCount(std::string_view text)
-{
-    std::size_t count = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80) ++count;
-    return count;
-}
-
 // An existing SQLCipher file keeps its key-derivation salt in its first 16 bytes. A new or
 // empty file gets a fresh one, which SQLCipher then writes into the header.
 bool fileSalt(const std::string& path, KeyCache::Salt& salt)
 {
-    std::ifstream file(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
+    std::ifstream file(pathFromUtf8(path), std::ios::binary);
     if (file.read(reinterpret_cast<char*>(salt.data()), static_cast<std::streamsize>(salt.size()))) return true;
     return RAND_bytes(salt.data(), static_cast<int>(salt.size())) == 1;
 }

@@ -4,6 +4,8 @@
 #include "host/file_extension.h"
 #include "host/outline_database.h"
 #include "host/sqlite_statement.h"
+#include "host/utf8.h"
+#include "host/utf8_path.h"
 
 #include <sqlite3.h>
 
@@ -16,44 +18,10 @@ namespace {
 
 constexpr const char* kWrongExtension = "Nivora Outlineファイルは.nvx拡張子で保存してください。";
 
-// Length of the valid UTF-8 sequence at text[i], or 0 with `invalid` set to the length of
-// the maximal ill-formed part to replace by one U+FFFD.
-std::size_t utf8Sequence(std::string_view text, std::size_t i, std::size_t& invalid)
-{
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        invalid = 1;
-        return 0;
-    }
-    for (std::size_t k = 1; k < length; ++k) {
-        if (i + k >= text.size() || byte(i + k) < low || byte(i + k) > high) {
-            invalid = k;
-            return 0;
-        }
-        low = 0x80;
-        high = 0xBF;
-    }
-    return length;
-}
-
 bool isExistingRegularFile(const std::string& path)
 {
     std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+    return std::filesystem::is_regular_file(pathFromUtf8(path), error);
 }
 
 void rollback(sqlite3* db)
@@ -65,20 +33,7 @@ void rollback(sqlite3* db)
 
 std::string pathAsText(const std::string& path)
 {
-    std::string text;
-    text.reserve(path.size());
-    for (std::size_t i = 0; i < path.size();) {
-        std::size_t invalid = 0;
-        const std::size_t length = utf8Sequence(path, i, invalid);
-        if (length) {
-            text.append(path, i, length);
-            i += length;
-        } else {
-            text += "\xEF\xBF\xBD";
-            i += invalid;
-        }
-    }
-    return text;
+    return withValidUtf8(path);
 }
 
 Result<Project> saveNvx(const HostContext& context, const std::string& path, Project project,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <compare>
 #include <cstddef>
@@ -148,6 +149,13 @@ public:
     std::shared_ptr<const T> record(size_type i) const { return m_slots[i]; }
     // Appends element i of other, sharing its record.
     void pushShared(const SharedRecordList& other, size_type i) { m_slots.push_back(other.m_slots[i]); }
+
+    // Element by element; a shared record equals itself without a look inside.
+    friend bool operator==(const SharedRecordList& a, const SharedRecordList& b)
+    {
+        return std::equal(a.m_slots.begin(), a.m_slots.end(), b.m_slots.begin(), b.m_slots.end(),
+                          [](const Slot& x, const Slot& y) { return x == y || *x == *y; });
+    }
 
 private:
     Slots m_slots;

@@ -1,6 +1,10 @@
 #include "host/utility_commands.h"
 
+#include "host/ascii_case.h"
 #include "host/file_extension.h"
+#include "host/utf8.h"
+#include "host/utf8_path.h"
+#include "host/white_space.h"
 
 #include <QFile>
 #include <QString>
@@ -15,11 +19,6 @@ namespace {
 
 const char* const kInvalidUrl = "外部リンクURLが不正です。";
 
-std::filesystem::path pathFromUtf8(const std::string& text)
-{
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
-
 QString qtPath(const std::string& path)
 {
     return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
@@ -30,67 +29,9 @@ std::string describe(const QFile& file)
     return file.errorString().toStdString();
 }
 
-// The decoded code points, or nullopt at the first malformed, overlong, surrogate or
-// out-of-range sequence; `badOffset` then holds its byte offset.
-std::optional<std::u32string> decodeUtf8(const std::string& bytes, std::size_t* badOffset = nullptr)
-{
-    std::u32string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    auto bad = [&]() -> std::optional<std::u32string> {
-        if (badOffset) *badOffset = i;
-        return std::nullopt;
-    };
-    while (i < n) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) length = 2, cp = lead & 0x1F, minimum = 0x80;
-        else if (lead >= 0xE0 && lead <= 0xEF) length = 3, cp = lead & 0x0F, minimum = 0x800;
-        else if (lead >= 0xF0 && lead <= 0xF4) length = 4, cp = lead & 0x07, minimum = 0x10000;
-        else return bad();
-        if (n - i < length) return bad();
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto c = static_cast<unsigned char>(bytes[i + k]);
-            if ((c & 0xC0) != 0x80) return bad();
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return bad();
-        out.push_back(cp);
-        i += length;
-    }
-    return out;
-}
-
-// Unicode's White_Space property.
-bool isWhiteSpace(char32_t c)
-{
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680
-        || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F
-        || c == 0x3000;
-}
-
 bool isForbiddenInUrl(char32_t c)
 {
     return c <= 0x1F || (c >= 0x7F && c <= 0x9F) || c == U'"' || c == U'\\';
-}
-
-bool startsWithIgnoringAsciiCase(const std::string& text, std::string_view prefix)
-{
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -122,9 +63,8 @@ Result<std::string> readTextFile(const HostContext&, const std::string& path)
     if (file.error() != QFileDevice::NoError) return fail(lead + describe(file));
 
     std::string text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    std::size_t badOffset = 0;
-    if (!decodeUtf8(text, &badOffset))
-        return fail(lead + "invalid UTF-8 sequence at byte " + std::to_string(badOffset));
+    if (const std::optional<std::size_t> badOffset = firstInvalidUtf8(text))
+        return fail(lead + "invalid UTF-8 sequence at byte " + std::to_string(*badOffset));
     return text;
 }
 
@@ -157,11 +97,11 @@ Result<std::vector<std::uint8_t>> readImageFile(const HostContext&, const std::s
 Result<void> openExternalUrl(const HostContext& context, const std::string& url)
 {
     if (url.size() > kMaxExternalUrlBytes) return fail(kInvalidUrl);
-    const std::optional<std::u32string> codePoints = decodeUtf8(url);
-    if (!codePoints) return fail(kInvalidUrl);
-    if (!codePoints->empty() && (isWhiteSpace(codePoints->front()) || isWhiteSpace(codePoints->back())))
+    if (!isValidUtf8(url)) return fail(kInvalidUrl);
+    const std::u32string codePoints = decodeUtf8(url);
+    if (!codePoints.empty() && (isWhiteSpace(codePoints.front()) || isWhiteSpace(codePoints.back())))
         return fail(kInvalidUrl);
-    for (char32_t c : *codePoints)
+    for (char32_t c : codePoints)
         if (isForbiddenInUrl(c)) return fail(kInvalidUrl);
 
     std::size_t hostStart = 0;

@@ -226,6 +226,9 @@ TEST(BodySources, LinkAddressRule)
         {" \x01javascript:alert(1)", false},
         {"\xc2\xa0javascript:alert(1)", false},
         {"java\xe3\x80\x80script:alert(1)", false},
+        // Bytes that are not UTF-8 read as U+FFFD, as a browser reads them: an overlong space
+        // hides no scheme and is no space to drop.
+        {"java\xc0\xa0script:alert(1)", true},
         {"data:text/html,x", false},
         {"vbscript:x", false},
         {"web+app:x", false},

@@ -1,5 +1,5 @@
 #include "ui/export/body_html.h"
-#include "ui/export/html_escape.h"
+#include "ui/text/html_text.h"
 #include "ui/export/printable_page.h"
 
 #include "tests/export/export_test_support.h"
@@ -80,10 +80,10 @@ const HtmlCase kHtmlCases[] = {
 
 TEST(EscapeHtml, FiveCharacters)
 {
-    EXPECT_EQ(escapeHtml(R"(<a href="x">Tom & 'Jerry'</a> &amp;)"),
+    EXPECT_EQ(escapeHtmlForPage(R"(<a href="x">Tom & 'Jerry'</a> &amp;)"),
               "&lt;a href=&quot;x&quot;&gt;Tom &amp; &#039;Jerry&#039;&lt;/a&gt; &amp;amp;");
-    EXPECT_EQ(escapeHtml("日本語"), "日本語");
-    EXPECT_EQ(escapeHtml(""), "");
+    EXPECT_EQ(escapeHtmlForPage("日本語"), "日本語");
+    EXPECT_EQ(escapeHtmlForPage(""), "");
 }
 
 TEST(BodyToHtml, Rules)

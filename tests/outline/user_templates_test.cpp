@@ -1,4 +1,5 @@
 #include "tests/outline/outline_fixture.h"
+#include "host/utf8.h"
 #include "ui/model/memory_settings_store.h"
 #include "ui/outline/template_library.h"
 #include "ui/outline/user_templates.h"

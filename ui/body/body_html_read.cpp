@@ -1,8 +1,10 @@
 #include "ui/body/body_html_read.h"
 
+#include "host/ascii_case.h"
 #include "ui/body/body_document.h"
 #include "ui/body/body_schema.h"
 #include "ui/text/allowed_addresses.h"
+#include "ui/text/text_trim.h"
 #include "ui/text/web_address.h"
 
 #include <gumbo.h>
@@ -26,24 +28,6 @@ namespace json = boost::json;
 namespace {
 
 bool isHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-std::string lowered(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), lower);
-    return out;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && isHtmlSpace(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isHtmlSpace(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 template <std::size_t N>
 bool isOneOf(std::string_view name, const std::array<std::string_view, N>& names)
@@ -69,7 +53,7 @@ std::string tagName(const GumboNode* node)
         return gumbo_normalized_tagname(element.tag);
     GumboStringPiece piece = element.original_tag;
     gumbo_tag_from_original_text(&piece);
-    return lowered(std::string_view(piece.data, piece.length));
+    return asciiLowered(std::string_view(piece.data, piece.length));
 }
 
 const char* attribute(const GumboNode* node, const char* name)
@@ -100,10 +84,10 @@ std::map<std::string, std::string> parseStyle(const GumboNode* node)
         const std::size_t colon = declaration.find(':');
         if (colon == std::string_view::npos)
             continue;
-        std::string value = lowered(trimmed(declaration.substr(colon + 1)));
+        std::string value = asciiLowered(trimAscii(declaration.substr(colon + 1), kHtmlWhiteSpace));
         if (value.ends_with("!important"))
-            value = std::string(trimmed(value.substr(0, value.size() - 10)));
-        declarations[lowered(trimmed(declaration.substr(0, colon)))] = std::move(value);
+            value = std::string(trimAscii(value.substr(0, value.size() - 10), kHtmlWhiteSpace));
+        declarations[asciiLowered(trimAscii(declaration.substr(0, colon), kHtmlWhiteSpace))] = std::move(value);
     }
     return declarations;
 }
@@ -142,7 +126,7 @@ std::optional<std::int64_t> parseNumber(const char* text)
 {
     if (!text)
         return std::nullopt;
-    const std::string value(trimmed(text));
+    const std::string value(trimAscii(text, kHtmlWhiteSpace));
     if (value.empty())
         return std::nullopt;
     char* end = nullptr;

@@ -3,6 +3,7 @@
 #include "ui/body/body_document.h"
 #include "ui/body/body_schema.h"
 #include "ui/text/allowed_addresses.h"
+#include "ui/text/html_text.h"
 #include "ui/text/web_address.h"
 
 #include <vector>
@@ -13,30 +14,12 @@ namespace json = boost::json;
 
 namespace {
 
-void appendEscaped(std::string& out, std::string_view text, bool inAttribute)
-{
-    for (char c : text) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"':
-            if (inAttribute) {
-                out += "&quot;";
-                break;
-            }
-            [[fallthrough]];
-        default: out += c;
-        }
-    }
-}
-
 void appendAttr(std::string& out, std::string_view name, std::string_view value)
 {
     out += ' ';
     out += name;
     out += "=\"";
-    appendEscaped(out, value, true);
+    appendHtmlAttribute(out, value);
     out += '"';
 }
 
@@ -174,7 +157,7 @@ private:
     void writeInline(const json::value& node, std::string_view type)
     {
         if (type == "text") {
-            appendEscaped(m_out, textOf(node), false);
+            appendHtmlText(m_out, textOf(node));
         } else if (type == "hardBreak") {
             m_out += "<br>";
         } else if (type == "markdownImage") {
@@ -232,7 +215,7 @@ private:
                 appendAttr(attrs, "class", "language-" + *language);
             m_out += "<pre><code" + attrs + ">";
             for (const json::value& child : contentOf(node))
-                appendEscaped(m_out, textOf(child), false);
+                appendHtmlText(m_out, textOf(child));
             m_out += "</code></pre>";
         } else if (type == "horizontalRule") {
             m_out += "<hr>";

@@ -1,7 +1,9 @@
 #include "ui/body/note_totals.h"
 
+#include "host/utf8.h"
 #include "ui/body/body_schema.h"
 
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -47,13 +49,8 @@ char childSeparator(std::string_view type)
 
 int codePointsWithoutLineEnds(std::string_view utf8)
 {
-    int count = 0;
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte & 0xC0) != 0x80 && c != '\r' && c != '\n')
-            ++count;
-    }
-    return count;
+    const auto lineEnds = std::count_if(utf8.begin(), utf8.end(), [](char c) { return c == '\r' || c == '\n'; });
+    return static_cast<int>(codePointCount(utf8)) - static_cast<int>(lineEnds);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "ui/convert/markdown.h"
 
+#include "host/ascii_case.h"
+#include "host/utf8.h"
+
 #include "ui/body/body_document.h"
 #include "ui/body/body_html_read.h"
 #include "ui/text/html_text.h"
@@ -51,25 +54,6 @@ struct Node {
         return children.back().get();
     }
 };
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
 
 // md4c hands over entities verbatim (it has already checked they are valid); numeric ones are
 // decoded here, named ones by the HTML parser, which knows the whole table.
@@ -448,7 +432,7 @@ void appendAttribute(std::string& out, const char* name, std::string_view value)
     out += ' ';
     out += name;
     out += "=\"";
-    appendHtmlEscaped(out, value);
+    appendHtmlAttribute(out, value);
     out += '"';
 }
 
@@ -460,7 +444,7 @@ void renderChildrenInline(std::string& out, const Node& n)
 void renderInline(std::string& out, const Node& n)
 {
     switch (n.kind) {
-    case Kind::Text: appendHtmlEscaped(out, n.text); break;
+    case Kind::Text: appendHtmlAttribute(out, n.text); break;
     case Kind::SoftBreak: out += '\n'; break;
     case Kind::HardBreak: out += "<br>\n"; break;
     case Kind::Em: out += "<em>"; renderChildrenInline(out, n); out += "</em>"; break;
@@ -527,11 +511,11 @@ void renderBlock(std::string& out, const Node& n)
         out += "<pre><code";
         if (!n.language.empty()) {
             out += " class=\"language-";
-            appendHtmlEscaped(out, n.language);
+            appendHtmlAttribute(out, n.language);
             out += '"';
         }
         out += '>';
-        for (const auto& c : n.children) appendHtmlEscaped(out, c->text);
+        for (const auto& c : n.children) appendHtmlAttribute(out, c->text);
         out += "</code></pre>\n";
         break;
     case Kind::Quote: out += "<blockquote>\n"; renderBlocks(out, n); out += "</blockquote>\n"; break;
@@ -589,14 +573,6 @@ bool hasMarkdownConstruct(const Node& n)
     return std::any_of(n.children.begin(), n.children.end(), [](const auto& c) { return hasMarkdownConstruct(*c); });
 }
 
-std::string lowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool isMdurlSafe(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
@@ -634,7 +610,7 @@ bool isRefusedMarkdownDestination(std::string_view destination)
     std::size_t e = destination.size();
     while (b < e && static_cast<unsigned char>(destination[b]) <= ' ') ++b;
     while (e > b && static_cast<unsigned char>(destination[e - 1]) <= ' ') --e;
-    const std::string lowered = lowerAscii(destination.substr(b, e - b));
+    const std::string lowered = asciiLowered(destination.substr(b, e - b));
     static const std::regex bad(R"(^(vbscript|javascript|file|data):)");
     static const std::regex goodData(R"(^data:image\/(gif|png|jpeg|webp);)");
     if (!std::regex_search(lowered, bad)) return false;
@@ -653,7 +629,7 @@ std::string normalizeMarkdownDestination(std::string_view destination)
         while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '.' || url[i] == '+' || url[i] == '-'))
             ++i;
         if (i > 0 && i < url.size() && url[i] == ':') {
-            protocol = lowerAscii(url.substr(0, i + 1));
+            protocol = asciiLowered(url.substr(0, i + 1));
             pos = i + 1;
         }
     }

@@ -1,25 +1,13 @@
 #include "ui/convert/markdown_import.h"
 
+#include "host/ascii_case.h"
 #include "ui/model/node_factory.h"
 #include "ui/convert/markdown.h"
+#include "ui/text/file_name.h"
 
 #include <algorithm>
 
 namespace nivora {
-
-namespace {
-
-bool endsWithIgnoringAsciiCase(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size()) return false;
-    const std::string_view tail = text.substr(text.size() - suffix.size());
-    return std::equal(tail.begin(), tail.end(), suffix.begin(), [](char a, char b) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-        return lower(a) == lower(b);
-    });
-}
-
-} // namespace
 
 std::string importedNodeTitle(std::string_view fileName)
 {
@@ -35,8 +23,7 @@ std::string importedNodeTitle(std::string_view fileName)
 
 std::string lastPathComponent(std::string_view path, std::string_view fallback)
 {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::string_view last = fileNameOf(path);
     return last.empty() ? std::string(fallback) : std::string(last);
 }
 

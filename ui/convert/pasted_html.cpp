@@ -1,8 +1,11 @@
 #include "ui/convert/pasted_html.h"
 
+#include "host/ascii_case.h"
 #include "ui/convert/markdown.h"
 #include "ui/convert/markdown_tables.h"
 #include "ui/convert/text_conversions.h"
+#include "ui/text/html_text.h"
+#include "ui/text/text_trim.h"
 
 #include <gumbo.h>
 
@@ -111,16 +114,13 @@ void serializeChildren(const std::vector<Piece>& pieces, std::string& out)
 void serialize(const Piece& piece, std::string& out)
 {
     if (piece.isText) {
-        for (std::size_t i = 0; i < piece.text.size(); ++i) {
-            const char c = piece.text[i];
-            if (c == '&') out += "&amp;";
-            else if (c == '<') out += "&lt;";
-            else if (c == '>') out += "&gt;";
-            else if (c == '\xC2' && i + 1 < piece.text.size() && piece.text[i + 1] == '\xA0') {
-                out += "&nbsp;";
-                ++i;
-            } else out += c;
+        // No-break spaces stay visible as references in the cleaned markup.
+        std::string_view rest = piece.text;
+        for (std::size_t nbsp; (nbsp = rest.find("\xC2\xA0")) != std::string_view::npos; rest.remove_prefix(nbsp + 2)) {
+            appendHtmlText(out, rest.substr(0, nbsp));
+            out += "&nbsp;";
         }
+        appendHtmlText(out, rest);
         return;
     }
     out += '<';
@@ -171,15 +171,6 @@ bool isBlankText(std::string_view s)
     return true;
 }
 
-std::string trimAsciiAndSpaces(const std::string& s)
-{
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && std::string(" \t\n\r\f\v").find(s[b]) != std::string::npos) ++b;
-    while (e > b && std::string(" \t\n\r\f\v").find(s[e - 1]) != std::string::npos) --e;
-    return s.substr(b, e - b);
-}
-
 // Replaces the outermost elements named in `names` by a text of their content in markers.
 void replaceOutermost(std::vector<Piece>& pieces, std::initializer_list<const char*> names, const std::string& marker)
 {
@@ -223,14 +214,6 @@ std::string innerHtml(const Piece& piece)
     return out;
 }
 
-std::string lowerAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 } // namespace
 
 std::string cleanPastedHtml(std::string_view html, std::string_view plainText, SingleLine singleLine)
@@ -251,7 +234,7 @@ std::string cleanPastedHtml(std::string_view html, std::string_view plainText, S
 
     std::string serialized;
     serializeChildren(container, serialized);
-    const std::string s = trimAsciiAndSpaces(serialized);
+    const std::string s(trimAscii(serialized));
     std::vector<const Piece*> elements;
     bool looseTextBlank = true;
     for (const Piece& p : container) {
@@ -317,7 +300,7 @@ std::optional<std::string> detectSourceTheme(std::string_view html)
         {"gemini", {"model-response", "user-query", "conversation-container", "gemini", "bard"}},
         {"grok", {"x.com/i/grok", "grok-response", "grok"}},
     };
-    const std::string lowered = lowerAscii(html);
+    const std::string lowered = asciiLowered(html);
     std::optional<std::string> best;
     std::size_t bestCount = 0;
     for (const Theme& theme : themes) {

@@ -1,6 +1,7 @@
 #include "ui/convert/text_conversions.h"
 
 #include "ui/text/html_text.h"
+#include "ui/text/text_trim.h"
 #include "ui/convert/markdown_tables.h"
 
 #include <boost/json.hpp>
@@ -18,7 +19,7 @@ std::string textToHtml(std::string_view text)
     out.reserve(text.size() + 16);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i) out += "<br>";
-        appendHtmlEscaped(out, lines[i]);
+        appendHtmlAttribute(out, lines[i]);
     }
     return out;
 }
@@ -68,17 +69,9 @@ json::object paragraph(const std::string& piece)
     return p;
 }
 
-std::string trimmed(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n\f\v");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n\f\v");
-    return s.substr(b, e - b + 1);
-}
-
 json::object tableRow(const std::string& line)
 {
-    std::string t = trimmed(line);
+    std::string t(trimAscii(line));
     if (!t.empty() && t.front() == '|') t.erase(0, 1);
     if (!t.empty() && t.back() == '|') t.pop_back();
     json::array cells;
@@ -88,7 +81,7 @@ json::object tableRow(const std::string& line)
         const std::string part = t.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
         json::object cell;
         cell["type"] = "tableCell";
-        cell["content"] = json::array{paragraph(trimmed(part))};
+        cell["content"] = json::array{paragraph(std::string(trimAscii(part)))};
         cells.emplace_back(std::move(cell));
         if (bar == std::string::npos) break;
         start = bar + 1;
@@ -139,12 +132,12 @@ json::value textToBody(std::string_view text)
             ++i;
             continue;
         }
-        const std::string t = trimmed(line);
+        const std::string t(trimAscii(line));
         if (!t.empty() && t.front() == '|' && i + 1 < lines.size() && std::regex_search(lines[i + 1], separator)) {
             json::array rows{tableRow(line)};
             i += 2;
             while (i < lines.size()) {
-                const std::string next = trimmed(lines[i]);
+                const std::string next(trimAscii(lines[i]));
                 if (next.empty() || next.front() != '|') break;
                 rows.emplace_back(tableRow(lines[i]));
                 ++i;

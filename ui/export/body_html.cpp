@@ -1,14 +1,15 @@
 #include "ui/export/body_html.h"
 
+#include "host/ascii_case.h"
+
 #include "ui/export/export_attrs.h"
-#include "ui/export/html_escape.h"
 #include "ui/export/node_view.h"
+#include "ui/text/html_text.h"
 
 #include <boost/json/array.hpp>
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <span>
 
 namespace nivora {
@@ -52,7 +53,7 @@ void appendMarkedText(const NodeView& view, std::string& out)
             out += '>';
         }
     }
-    appendEscapedHtml(out, view.text);
+    appendHtmlForPage(out, view.text);
     for (const json::value& mark : marks) {
         if (std::string_view tag = markTag(nodeType(mark)); !tag.empty()) {
             out += "</";
@@ -81,23 +82,15 @@ void renderInlineContent(Children children, std::string& out)
         renderInline(child, out);
 }
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size()
-        && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-           });
-}
-
 bool isPrintableImageSource(std::string_view source)
 {
     static constexpr std::string_view lead = "data:image/";
     static constexpr std::array<std::string_view, 5> kinds = {"png", "jpeg", "webp", "gif", "bmp"};
-    if (!startsWithIgnoringCase(source, lead))
+    if (!startsWithIgnoringAsciiCase(source, lead))
         return false;
     const std::string_view rest = source.substr(lead.size());
     for (std::string_view kind : kinds) {
-        if (startsWithIgnoringCase(rest, kind) && startsWithIgnoringCase(rest.substr(kind.size()), ";base64,"))
+        if (startsWithIgnoringAsciiCase(rest, kind) && startsWithIgnoringAsciiCase(rest.substr(kind.size()), ";base64,"))
             return true;
     }
     return false;
@@ -141,7 +134,7 @@ void renderBlock(const json::value& node, std::string& out)
     } else if (type == "codeBlock") {
         out += "<pre><code>";
         for (const json::value& child : view.content)
-            appendEscapedHtml(out, viewOf(child).text);
+            appendHtmlForPage(out, viewOf(child).text);
         out += "</code></pre>";
     } else if (type == "table") {
         wrapChildren(view.content, "<table><tbody>", "</tbody></table>", out);
@@ -156,7 +149,7 @@ void renderBlock(const json::value& node, std::string& out)
         const std::string_view source = imageSource(node, fallback);
         if (isPrintableImageSource(source)) {
             out += "<figure class=\"clipboard-image-block\"><img src=\"";
-            appendEscapedHtml(out, source);
+            appendHtmlForPage(out, source);
             out += "\" alt=\"\" loading=\"lazy\"></figure>";
         }
     } else if (type == "text") {

@@ -4,26 +4,9 @@
 
 namespace nivora {
 
-namespace {
-
-// Everything but the nodes, so that a one-node subject does not copy the whole tree first.
-Project withoutNodes(const Project& project)
-{
-    Project copy;
-    copy.id = project.id;
-    copy.name = project.name;
-    copy.selectedId = project.selectedId;
-    copy.dirty = project.dirty;
-    copy.updatedAt = project.updatedAt;
-    copy.filePath = project.filePath;
-    copy.passwordProtected = project.passwordProtected;
-    return copy;
-}
-
-} // namespace
-
 Project exportSubject(const Project& project, ExportScope scope)
 {
+    // Without the nodes, so that a one-node subject does not copy the whole tree first.
     Project subject = withoutNodes(project);
 
     if (scope == ExportScope::Whole) {

@@ -2,7 +2,7 @@
 
 #include "ui/export/body_html.h"
 #include "ui/export/export_tree.h"
-#include "ui/export/html_escape.h"
+#include "ui/text/html_text.h"
 
 #include <array>
 #include <vector>
@@ -60,16 +60,16 @@ void appendSectionOpening(const OutlineNode& node, std::size_t depth, bool singl
     out += "\">\n      <h2 class=\"node-title\">";
     if (node.icon && !node.icon->empty()) {
         out += "<span>";
-        appendEscapedHtml(out, *node.icon);
+        appendHtmlForPage(out, *node.icon);
         out += "</span>";
     }
-    appendEscapedHtml(out, node.title);
+    appendHtmlForPage(out, node.title);
     out += "</h2>\n      ";
     if (!node.tags.empty()) {
         out += "<div class=\"tags\">";
         for (const std::string& tag : node.tags) {
             out += "<span>#";
-            appendEscapedHtml(out, tag);
+            appendHtmlForPage(out, tag);
             out += "</span>";
         }
         out += "</div>";
@@ -131,11 +131,11 @@ std::string projectToHtml(const Project& project)
 {
     std::string out;
     out += kPageHead;
-    appendEscapedHtml(out, project.name);
+    appendHtmlForPage(out, project.name);
     out += kStyle;
     if (project.nodes.size() != 1) {
         out += "<h1 class=\"project-title\">";
-        appendEscapedHtml(out, project.name);
+        appendHtmlForPage(out, project.name);
         out += "</h1>";
     }
     out += "\n    ";

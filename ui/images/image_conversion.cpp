@@ -1,5 +1,7 @@
 #include "ui/images/image_conversion.h"
 
+#include "host/ascii_case.h"
+
 #include "ui/images/image_buffer.h"
 #include "ui/images/image_data_url.h"
 #include "ui/images/image_decode.h"
@@ -35,12 +37,6 @@ bool hasTranslucentPixel(const QImage& rgba)
     return false;
 }
 
-std::string lowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return text;
-}
 
 } // namespace
 
@@ -97,7 +93,7 @@ Result<ImageConversion> convertToJpeg(const ImageFile& file, int quality)
 
 Result<std::optional<ImageConversion>> convertTransparentPng(const ImageFile& file, bool quantize)
 {
-    if (lowerAscii(file.mediaType) != "image/png") return std::optional<ImageConversion>();
+    if (!equalsIgnoringAsciiCase(file.mediaType, "image/png")) return std::optional<ImageConversion>();
     Result<QImage> decoded = decodeImage(file.bytes);
     if (!decoded) return decoded.failure();
 

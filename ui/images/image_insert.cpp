@@ -1,5 +1,7 @@
 #include "ui/images/image_insert.h"
 
+#include "host/ascii_case.h"
+
 #include "ui/model/ids_and_time.h"
 #include "ui/body/body_schema.h"
 #include "ui/images/image_async.h"
@@ -16,14 +18,6 @@
 namespace nivora {
 
 namespace {
-
-std::string lowerAscii(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return lower;
-}
 
 ImageInsertionRefusal message(const char* text) { return {ImageInsertionRefusal::Kind::Message, text}; }
 
@@ -42,7 +36,7 @@ bool isAcceptedImageMediaType(std::string_view mediaType)
 {
     static constexpr std::array<std::string_view, 6> kAccepted = {
         "image/png", "image/jpeg", "image/webp", "image/gif", "image/bmp", "image/x-ms-bmp"};
-    const std::string lower = lowerAscii(mediaType);
+    const std::string lower = asciiLowered(mediaType);
     return std::find(kAccepted.begin(), kAccepted.end(), lower) != kAccepted.end();
 }
 

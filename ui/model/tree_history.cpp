@@ -60,13 +60,7 @@ Project restoreSnapshot(const Project& current, Snapshot snapshot)
         return it == liveIndex.end() ? nullptr : &live[it->second];
     };
 
-    Project out;
-    out.id = current.id;
-    out.name = current.name;
-    out.dirty = current.dirty;
-    out.updatedAt = current.updatedAt;
-    out.filePath = current.filePath;
-    out.passwordProtected = current.passwordProtected;
+    Project out = withoutNodes(current);
     out.nodes = std::move(snapshot.nodes);
     bool selectedFound = false;
     for (std::size_t i = 0; i < out.nodes.size(); ++i) {
@@ -88,8 +82,8 @@ Project restoreSnapshot(const Project& current, Snapshot snapshot)
     }
     if (selectedFound)
         out.selectedId = std::move(snapshot.selectedId);
-    else if (!out.nodes.empty())
-        out.selectedId = std::as_const(out.nodes).front().id;
+    else
+        out.selectedId = out.nodes.empty() ? std::string() : std::as_const(out.nodes).front().id;
     return out;
 }
 

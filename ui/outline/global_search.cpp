@@ -1,5 +1,7 @@
 #include "ui/outline/global_search.h"
 
+#include "host/utf8.h"
+
 #include "ui/outline/body_text.h"
 #include "ui/outline/joined_match.h"
 #include "ui/text/locale_lower.h"
@@ -50,21 +52,7 @@ std::string searchSnippet(const QString& searchText, std::optional<qsizetype> ma
             code = QChar::surrogateToUcs4(c, piece[++i]);
         else if (c.isSurrogate())
             code = 0xFFFD;
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        appendUtf8(out, code);
     }
     if (out.empty()) return title;
     if (start > 0) out.insert(0, "…");

@@ -1,14 +1,14 @@
 #include "ui/outline/user_templates.h"
 
 #include "host/record_json.h"
+#include "host/utf8.h"
 #include "ui/model/ids_and_time.h"
 #include "ui/model/workspace.h"
 #include "ui/outline/tree_queries.h"
+#include "ui/text/text_trim.h"
 
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
-
-#include <QString>
 
 #include <algorithm>
 #include <unordered_map>
@@ -85,22 +85,12 @@ std::vector<UserTemplate> templatesFromJsonText(const std::optional<std::string>
     return out;
 }
 
-std::size_t utf16Length(std::string_view utf8)
-{
-    std::size_t units = 0;
-    for (const unsigned char c : utf8) {
-        if ((c & 0xC0) == 0x80) continue; // continuation byte
-        units += c >= 0xF0 ? 2 : 1;       // four-byte sequences are surrogate pairs
-    }
-    return units;
-}
-
 TemplateRegistration registerTemplate(const Project& project, const std::string& nodeId,
                                       const std::optional<std::string>& promptAnswer,
                                       const std::vector<UserTemplate>& stored)
 {
     if (!promptAnswer) return {};
-    const std::string name = QString::fromStdString(*promptAnswer).trimmed().toStdString();
+    const std::string name(trimWhiteSpace(*promptAnswer));
     if (name.empty()) return {};
     if (stored.size() >= kMaxTemplates) return {std::nullopt, kTooManyTemplatesMessage};
     const auto root = indexOfNode(project.nodes, nodeId);

@@ -33,8 +33,6 @@ std::string templateNodesToJsonText(const std::vector<OutlineNode>& nodes);
 // The stored list; text that is missing or cannot be read as a template list gives none.
 std::vector<UserTemplate> templatesFromJsonText(const std::optional<std::string>& text);
 
-// Length of UTF-8 text counted in UTF-16 code units.
-std::size_t utf16Length(std::string_view utf8);
 
 struct TemplateRegistration {
     std::optional<std::vector<UserTemplate>> templates; // the list to store

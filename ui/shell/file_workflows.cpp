@@ -14,12 +14,15 @@ namespace {
 constexpr const char* kPasswordRequired = "PASSWORD_REQUIRED:";
 constexpr const char* kInvalidPassword = "INVALID_PASSWORD:";
 
+// Like the nodes' own equality, but a body counts by its value: a body rebuilt with the same
+// contents while a save ran is no edit.
 bool sameNode(const OutlineNode& a, const OutlineNode& b)
 {
-    const bool sameBody = a.body == b.body || (a.body && b.body && *a.body == *b.body);
-    return sameBody && a.id == b.id && a.parentId == b.parentId && a.orderIndex == b.orderIndex &&
-           a.title == b.title && a.icon == b.icon && a.locked == b.locked && a.theme == b.theme && a.tags == b.tags &&
-           a.collapsed == b.collapsed && a.createdAt == b.createdAt && a.updatedAt == b.updatedAt;
+    if (a == b) return true;
+    if (a.body == b.body || !a.body || !b.body || !(*a.body == *b.body)) return false;
+    OutlineNode withSameBody = b;
+    withSameBody.body = a.body;
+    return a == withSameBody;
 }
 
 } // namespace
@@ -35,8 +38,14 @@ bool passwordTooLong(const QString& entry) { return entry.size() > kPasswordMaxU
 
 bool sameEditedContent(const Project& a, const Project& b)
 {
-    if (a.id != b.id || a.name != b.name || a.updatedAt != b.updatedAt || a.nodes.size() != b.nodes.size())
-        return false;
+    // A save answers with its own dirty mark, path and protection, and choosing another node
+    // is no edit; every other field of the header counts.
+    ProjectHeader edited = b.header();
+    edited.selectedId = a.selectedId;
+    edited.dirty = a.dirty;
+    edited.filePath = a.filePath;
+    edited.passwordProtected = a.passwordProtected;
+    if (a.header() != edited || a.nodes.size() != b.nodes.size()) return false;
     for (std::size_t i = 0; i < a.nodes.size(); ++i)
         if (!sameNode(a.nodes[i], b.nodes[i])) return false;
     return true;

@@ -1,5 +1,7 @@
 #include "ui/shell/recent_files.h"
 
+#include "ui/text/file_name.h"
+
 #include <boost/json.hpp>
 
 #include <algorithm>
@@ -10,8 +12,7 @@ namespace json = boost::json;
 
 std::string recentEntryName(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of("\\/");
-    std::string last = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string last(fileNameOf(path));
     const std::size_t dot = last.rfind('.');
     if (dot != std::string::npos) last.erase(dot);
     return last.empty() ? path : last;

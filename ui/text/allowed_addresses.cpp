@@ -1,5 +1,8 @@
 #include "ui/text/allowed_addresses.h"
 
+#include "host/ascii_case.h"
+#include "host/utf8.h"
+
 #include <array>
 #include <string>
 
@@ -9,18 +12,6 @@ namespace {
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (lower(text[i]) != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 // `^(?:[a-z][a-z\d+.-]*:|\/\/)`, any case.
 bool hasScheme(std::string_view source)
@@ -43,13 +34,13 @@ bool hasScheme(std::string_view source)
 bool isImageDataUrl(std::string_view source)
 {
     static constexpr std::array<std::string_view, 4> kTypes{"png", "jpeg", "gif", "webp"};
-    if (!startsWithNoCase(source, "data:image/"))
+    if (!startsWithIgnoringAsciiCase(source, "data:image/"))
         return false;
     std::string_view rest = source.substr(11);
     bool typeFound = false;
     for (std::string_view type : kTypes) {
         const std::string prefix = std::string(type) + ";base64,";
-        if (startsWithNoCase(rest, prefix)) {
+        if (startsWithIgnoringAsciiCase(rest, prefix)) {
             rest.remove_prefix(prefix.size());
             typeFound = true;
             break;
@@ -68,30 +59,6 @@ bool isImageDataUrl(std::string_view source)
     return i == rest.size();
 }
 
-// Decodes one UTF-8 sequence at `i`; malformed bytes read as themselves (never ignorable).
-char32_t decodeAt(std::string_view text, std::size_t& i)
-{
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char first = byte(i);
-    int length = first < 0x80 ? 1 : (first >> 5) == 0x6 ? 2 : (first >> 4) == 0xE ? 3
-        : (first >> 3) == 0x1E                                               ? 4
-                                                                             : 0;
-    if (length == 0 || i + length > text.size()) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t code = length == 1 ? first : first & (0x7F >> length);
-    for (int k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) {
-            ++i;
-            return 0xFFFD;
-        }
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    i += length;
-    return code;
-}
-
 bool isIgnoredInLinks(char32_t c)
 {
     return c <= 0x20 || c == 0xA0 || c == 0x1680 || c == 0x180E || (c >= 0x2000 && c <= 0x2029)
@@ -107,7 +74,7 @@ bool isAllowedImageSource(std::string_view source)
         if (byte <= 0x20 || byte == 0x7F || c == '\\')
             return false;
     }
-    if (startsWithNoCase(source, "http://") || startsWithNoCase(source, "https://"))
+    if (startsWithIgnoringAsciiCase(source, "http://") || startsWithIgnoringAsciiCase(source, "https://"))
         return true;
     return isImageDataUrl(source) || !hasScheme(source);
 }
@@ -116,10 +83,12 @@ bool isAllowedLinkAddress(std::string_view address)
 {
     std::string kept;
     kept.reserve(address.size());
+    // Ill-formed bytes decode as U+FFFD, which is never ignored: they stay.
     for (std::size_t i = 0; i < address.size();) {
-        const std::size_t start = i;
-        if (!isIgnoredInLinks(decodeAt(address, i)))
-            kept.append(address.substr(start, i - start));
+        const Utf8Step step = decodeUtf8At(address, i);
+        if (!isIgnoredInLinks(step.codePoint))
+            kept.append(address.substr(i, step.length));
+        i += step.length;
     }
     if (kept.empty())
         return false;
@@ -127,7 +96,7 @@ bool isAllowedLinkAddress(std::string_view address)
     static constexpr std::array<std::string_view, 10> kSchemes{
         "http", "https", "ftp", "ftps", "mailto", "tel", "callto", "sms", "cid", "xmpp"};
     for (std::string_view scheme : kSchemes) {
-        if (startsWithNoCase(kept, scheme) && kept.size() > scheme.size()
+        if (startsWithIgnoringAsciiCase(kept, scheme) && kept.size() > scheme.size()
             && kept[scheme.size()] == ':')
             return true;
     }

@@ -2,6 +2,8 @@
 // Suffix List; regenerate instead of editing.
 #include "ui/text/top_level_domains.h"
 
+#include "host/ascii_case.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -1667,11 +1669,7 @@ std::span<const std::string_view> knownTopLevelDomains()
 
 bool isKnownTopLevelDomain(std::string_view label)
 {
-    std::string lowered(label);
-    for (char& c : lowered) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
+    const std::string lowered = asciiLowered(label);
     // string_view compares as unsigned bytes, the order the array is sorted in.
     return std::binary_search(
         std::begin(kTopLevelDomains), std::end(kTopLevelDomains), std::string_view(lowered));

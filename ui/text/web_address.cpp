@@ -1,5 +1,8 @@
 #include "ui/text/web_address.h"
 
+#include "host/ascii_case.h"
+#include "host/utf8.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -14,92 +17,6 @@ namespace nivora {
 namespace {
 
 constexpr char32_t kEnd = 0xFFFFFFFF;
-constexpr char32_t kReplacement = 0xFFFD;
-
-// ---- UTF-8 -----------------------------------------------------------------------------------
-
-// Decodes UTF-8, replacing each maximal invalid subpart by U+FFFD as a browser's decoder does.
-std::u32string decodeUtf8(std::string_view bytes)
-{
-    std::u32string out;
-    out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b0 = static_cast<unsigned char>(bytes[i]);
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        }
-        int needed = 0;
-        char32_t cp = 0;
-        unsigned char lower = 0x80;
-        unsigned char upper = 0xBF;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            needed = 1;
-            cp = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            needed = 2;
-            cp = b0 & 0x0F;
-            if (b0 == 0xE0) lower = 0xA0;
-            if (b0 == 0xED) upper = 0x9F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            needed = 3;
-            cp = b0 & 0x07;
-            if (b0 == 0xF0) lower = 0x90;
-            if (b0 == 0xF4) upper = 0x8F;
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        std::size_t j = i + 1;
-        bool ok = true;
-        for (int k = 0; k < needed; ++k, ++j) {
-            if (j >= bytes.size()) {
-                ok = false;
-                break;
-            }
-            const auto b = static_cast<unsigned char>(bytes[j]);
-            if (b < lower || b > upper) {
-                ok = false;
-                break;
-            }
-            lower = 0x80;
-            upper = 0xBF;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        out.push_back(ok ? cp : kReplacement);
-        i = j;
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-std::string encodeUtf8(std::u32string_view text)
-{
-    std::string out;
-    for (char32_t cp : text) appendUtf8(out, cp);
-    return out;
-}
 
 // ---- Character classes and percent-encoding ---------------------------------------------------
 
@@ -109,7 +26,6 @@ bool isAsciiHexDigit(char32_t c)
     return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 bool isAsciiAlpha(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char32_t asciiLower(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 int hexValue(char32_t c)
 {
     if (isAsciiDigit(c)) return static_cast<int>(c - '0');
@@ -389,13 +305,6 @@ bool isAsciiLabelForFastPath(std::u32string_view label)
              label[3] == '-');
 }
 
-std::string asciiLowered(std::u32string_view text)
-{
-    std::string out;
-    for (char32_t c : text) out.push_back(static_cast<char>(asciiLower(c)));
-    return out;
-}
-
 bool isRuleTheStandardSwitchesOff(int idn2Code)
 {
     return idn2Code == IDN2_DISALLOWED || idn2Code == IDN2_2HYPHEN || idn2Code == IDN2_HYPHEN_STARTEND ||
@@ -416,7 +325,7 @@ std::optional<std::string> domainToAsciiByLabel(std::u32string_view domain)
         while (end < domain.size() && !isLabelSeparator(domain[end])) ++end;
         const auto label = domain.substr(start, end - start);
         if (isAsciiLabelForFastPath(label)) {
-            out += asciiLowered(label);
+            out += asciiLowered(encodeUtf8(label));
         } else {
             int code = 0;
             auto converted = lookupWithIdn2(encodeUtf8(label), &code);
@@ -445,7 +354,7 @@ std::optional<std::string> domainToAscii(std::u32string_view domain)
         if (!isAsciiLabelForFastPath(domain.substr(start, end - start))) fastPath = false;
         start = end + 1;
     }
-    if (fastPath) return asciiLowered(domain);
+    if (fastPath) return asciiLowered(encodeUtf8(domain));
 
     int code = 0;
     auto result = lookupWithIdn2(encodeUtf8(domain), &code);
@@ -480,8 +389,7 @@ bool isSingleDot(std::string_view s)
 
 bool isDoubleDot(std::string_view s)
 {
-    std::string lower(s);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return static_cast<char>(asciiLower(static_cast<unsigned char>(c))); });
+    const std::string lower = asciiLowered(s);
     return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
 }
 

@@ -1,5 +1,7 @@
 #include "host/platform/platform.h"
 
+#include "host/utf8.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -20,12 +22,6 @@ std::optional<std::string> environmentValue(const char* name)
     const char* value = std::getenv(name);
     if (!value || !*value) return std::nullopt;
     return std::string(value);
-}
-
-bool isValidUtf8(std::string_view bytes)
-{
-    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return view.isValidUtf8();
 }
 
 std::optional<std::string> homeFolder()

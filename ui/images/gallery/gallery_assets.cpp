@@ -1,7 +1,9 @@
 #include "ui/images/gallery/gallery_assets.h"
 
+#include "host/ascii_case.h"
 #include "ui/body/body_schema.h"
 #include "ui/text/safe_file_name.h"
+#include "ui/text/file_name.h"
 
 #include <QRegularExpression>
 #include <QString>
@@ -87,15 +89,8 @@ std::string projectFileBase(const Project& project)
 {
     std::string base;
     if (project.filePath) {
-        const std::string& path = *project.filePath;
-        const std::size_t slash = path.find_last_of("/\\");
-        base = slash == std::string::npos ? path : path.substr(slash + 1);
-        if (base.size() >= 4) {
-            std::string tail = base.substr(base.size() - 4);
-            for (char& c : tail)
-                if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-            if (tail == ".nvx") base.resize(base.size() - 4);
-        }
+        base = fileNameOf(*project.filePath);
+        if (endsWithIgnoringAsciiCase(base, ".nvx")) base.resize(base.size() - 4);
     }
     if (base.empty()) base = project.name;
     if (base.empty()) base = "NivoraOutline";
