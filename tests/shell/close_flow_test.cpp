@@ -55,7 +55,7 @@ TEST(CloseFlow, AFailedDestroyClearsTheApprovalAndSaysSo)
     rig.calls.answerOk("save_exit_drafts");
     rig.timers.advance(0);
     EXPECT_FALSE(rig.flows.exitApproved());
-    EXPECT_EQ(rig.dialogs.messages, std::vector<QString>{QString::fromUtf8("終了できませんでした: gone")});
+    EXPECT_EQ(rig.dialogs.messages, std::vector<QString>{QStringLiteral("gone")});
 }
 
 TEST(CloseFlow, AFailedStashShowsThePromptOnTheFirstDirtyProject)

@@ -131,7 +131,8 @@ void FileWorkflows::destroyOnNextTurn()
         if (destroyed) return;
         m_exitApproved = false;
         m_stash.resume();
-        m_services.host.dialogs().showMessage(tr("終了できませんでした: ") + QString::fromStdString(destroyed.error()));
+        // No interface text says this; the error alone, as the other failures here show.
+        m_services.host.dialogs().showMessage(QString::fromStdString(destroyed.error()));
         notify();
     });
 }
