@@ -39,12 +39,6 @@ protected:
     }
 };
 
-struct FaultCase {
-    FaultVfs::Operation operation;
-    FaultVfs::Persistence persistence;
-    const char* name;
-};
-
 struct Command {
     const char* name;
     std::function<Result<void>()> run;
@@ -55,41 +49,37 @@ struct Command {
 
 TEST_F(ExitDraftFaults, EveryWriteOrSyncFaultLeavesThePreviousStash)
 {
-    const std::vector<FaultCase> cases = {
-        {FaultVfs::Operation::Write, FaultVfs::Persistence::Transient, "write, once"},
-        {FaultVfs::Operation::Write, FaultVfs::Persistence::Persistent, "write, from then on"},
-        {FaultVfs::Operation::Sync, FaultVfs::Persistence::Transient, "sync, once"},
-        {FaultVfs::Operation::Sync, FaultVfs::Persistence::Persistent, "sync, from then on"},
-    };
     const std::vector<Command> commands = {
         {"save_exit_drafts", [&] { return saveExitDrafts(context, next); }, next},
         {"clear_exit_drafts", [&] { return clearExitDrafts(context); }, {}},
     };
+    // Over a stash, and where there is none yet (the failing run creates the store).
+    const std::vector<std::vector<Project>> stashes = {previous, {}};
     FaultVfs vfs;
     int faults = 0;
-    // Over a stash, and where there is none yet (the store is created by the failing run).
-    for (const std::vector<Project>& stashed : {previous, std::vector<Project>{}})
-    for (const Command& command : commands) {
-        for (const FaultCase& c : cases) {
-            SCOPED_TRACE(std::string(command.name) + ", " + c.name + ", " + std::to_string(stashed.size()) + " stashed");
-            const std::string before = projectsToJsonText(stashed);
-            ASSERT_TRUE(saveExitDrafts(context, stashed).ok());
-            ASSERT_EQ(stashNow(), before);
-            for (int n = 1;; ++n) {
-                ASSERT_LT(n, kGiveUp);
-                SCOPED_TRACE("fault at call " + std::to_string(n));
-                vfs.arm(c.operation, n, c.persistence);
-                const Result<void> result = command.run();
-                vfs.disarm();
-                if (!vfs.faulted()) {
-                    ASSERT_TRUE(result.ok()) << result.error();
-                    EXPECT_EQ(stashNow(), projectsToJsonText(command.after));
-                    break;
-                }
-                ++faults;
-                ASSERT_FALSE(result.ok()) << "a failed write or sync is never reported as done";
-                EXPECT_THAT(result.error(), AnyOf(Eq("disk I/O error"), Eq("database or disk is full")));
+    for (const std::vector<Project>& stashed : stashes) {
+        const std::string before = projectsToJsonText(stashed);
+        for (const Command& command : commands) {
+            for (const FaultKind& c : kFaultKinds) {
+                SCOPED_TRACE(std::string(command.name) + ", " + c.name + ", " + std::to_string(stashed.size()) + " stashed");
+                ASSERT_TRUE(saveExitDrafts(context, stashed).ok());
                 ASSERT_EQ(stashNow(), before);
+                for (int n = 1;; ++n) {
+                    ASSERT_LT(n, kGiveUp);
+                    SCOPED_TRACE("fault at call " + std::to_string(n));
+                    vfs.arm(c.operation, n, c.persistence);
+                    const Result<void> result = command.run();
+                    vfs.disarm();
+                    if (!vfs.faulted()) {
+                        ASSERT_TRUE(result.ok()) << result.error();
+                        EXPECT_EQ(stashNow(), projectsToJsonText(command.after));
+                        break;
+                    }
+                    ++faults;
+                    ASSERT_FALSE(result.ok()) << "a failed write or sync is never reported as done";
+                    EXPECT_THAT(result.error(), AnyOf(Eq("disk I/O error"), Eq("database or disk is full")));
+                    ASSERT_EQ(stashNow(), before);
+                }
             }
         }
     }
