@@ -76,9 +76,20 @@ Result<void> saveExitDrafts(const HostContext& context, const std::vector<Projec
         return {};
     }
 
-    Result<Database> db = openOutlineDatabase(context, utf8FromPath(*path), std::nullopt);
-    if (!db) return db.failure();
-    return storePayload(db->get(), payload);
+    std::error_code error;
+    // Any other failure to look counts as a store that exists, to be left alone.
+    const bool existed = fs::symlink_status(*path, error).type() != fs::file_type::not_found;
+    Result<void> stored = [&]() -> Result<void> {
+        Result<Database> db = openOutlineDatabase(context, utf8FromPath(*path), std::nullopt);
+        if (!db) return db.failure();
+        return storePayload(db->get(), payload);
+    }();
+    if (!stored && !existed) {
+        // A failed first stash leaves no store: an empty database would not load.
+        fs::remove(*path, error);
+        fs::remove(fs::path(*path) += "-journal", error);
+    }
+    return stored;
 }
 
 Result<std::vector<Project>> loadExitDrafts(const HostContext& context)

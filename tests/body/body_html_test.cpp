@@ -212,6 +212,29 @@ TEST(BodyHtmlRead, StrayContentIsWrappedAndEmptyContainersFilled)
     });
 }
 
+TEST(BodyHtmlRead, AListDirectlyInsideAListNestsUnderThePrecedingItem)
+{
+    const auto bullets = [](const std::string& items) { return R"({"type":"bulletList","content":[)" + items + "]}"; };
+    const auto numbers = [](const std::string& items) {
+        return R"({"type":"orderedList","attrs":{"start":1,"type":null},"content":[)" + items + "]}";
+    };
+    const auto leaf = [](const char* value) { return item(para(text(value))); };
+    expectReads({
+        {"<ul><li>a</li><ul><li>b</li></ul></ul>", "[" + bullets(item(para(text("a")) + "," + bullets(leaf("b")))) + "]"},
+        {"<ol><li>a</li><ol><li>b</li></ol><li>c</li></ol>",
+            "[" + numbers(item(para(text("a")) + "," + numbers(leaf("b"))) + "," + leaf("c")) + "]"},
+        // Three levels, and a list after an item that already holds one.
+        {"<ul><li>a</li><ul><li>b</li><ol><li>c</li></ol></ul><ul><li>d</li></ul></ul>",
+            "[" + bullets(item(para(text("a")) + "," + bullets(item(para(text("b")) + "," + numbers(leaf("c")))) + ","
+                + bullets(leaf("d")))) + "]"},
+        // The item keeps its attributes and its other blocks.
+        {R"(<ul><li data-nivora-task="checked"><p>a</p><p>x</p></li><ul><li>b</li></ul></ul>)",
+            "[" + bullets(item(para(text("a")) + "," + para(text("x")) + "," + bullets(leaf("b")), R"("checked")")) + "]"},
+        // Nothing to nest under: an item of its own, with an empty first paragraph.
+        {"<ul><ul><li>b</li></ul><li>c</li></ul>", "[" + bullets(item(para() + "," + bullets(leaf("b"))) + "," + leaf("c")) + "]"},
+    });
+}
+
 TEST(BodyHtmlRead, WhiteSpaceCollapsesUnlessKept)
 {
     expectReads({

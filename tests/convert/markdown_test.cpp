@@ -82,6 +82,36 @@ TEST(MarkdownTables, RepairsChatPageTablesOutsideFences)
     EXPECT_NE(html.find("<table>"), std::string::npos) << html;
 }
 
+TEST(MarkdownTables, OneOrTwoDashesMakeADelimiterRowUnderAHeaderRow)
+{
+    const std::string table = "<table>\n<thead>\n<tr>\n<th style=\"text-align:left\">a</th>\n"
+                              "<th style=\"text-align:right\">b</th>\n<th style=\"text-align:center\">c</th>\n"
+                              "<th>d</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td style=\"text-align:left\">1</td>\n"
+                              "<td style=\"text-align:right\">2</td>\n<td style=\"text-align:center\">3</td>\n"
+                              "<td>4</td>\n</tr>\n</tbody>\n</table>\n";
+    struct Case {
+        const char* name;
+        const char* markdown;
+        std::string html;
+    };
+    const Case cases[] = {
+        {"one dash", "| a | b | c | d |\n|:-|-:|:-:|-|\n| 1 | 2 | 3 | 4 |", table},
+        {"two dashes, spaced", "| a | b | c | d |\n| :-- | --: | :--: | -- |\n| 1 | 2 | 3 | 4 |", table},
+        {"indented up to three", "| a | b | c | d |\n   |:-|-:|:-:|-|\n| 1 | 2 | 3 | 4 |", table},
+        {"single column", "|a|\n|-|", "<table>\n<thead>\n<tr>\n<th>a</th>\n</tr>\n</thead>\n</table>\n"},
+        {"in a fence", "```\n| a |\n|-|\n```", "<pre><code>| a |\n|-|\n</code></pre>\n"},
+        {"in a list item's fence", "- ```\n  | a |\n  |-|\n  ```",
+         "<ul>\n<li>\n<pre><code>| a |\n|-|\n</code></pre>\n</li>\n</ul>\n"},
+        {"indented code", "    | a |\n    |-|", "<pre><code>| a |\n|-|\n</code></pre>\n"},
+        {"no header row", "|-|", "<p>|-|</p>\n"},
+        {"after a blank line", "| a |\n\n|-|", "<p>| a |</p>\n<p>|-|</p>\n"},
+        {"cell counts differ", "| a | b |\n|-|", "<p>| a | b |\n|-|</p>\n"},
+        {"not a delimiter", "| a |\n|-x|", "<p>| a |\n|-x|</p>\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(markdownToHtml(c.markdown), c.html) << c.name;
+    EXPECT_EQ(normalizeMarkdownTables("| a | b |\n| :- | -- |\n| 1 | 2 |"), "| a | b |\n|:---|---|\n| 1 | 2 |\n");
+}
+
 TEST(MarkdownBody, ConstructsBecomeBodyElements)
 {
     struct Case {

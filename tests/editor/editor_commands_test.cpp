@@ -26,7 +26,7 @@ void check(const std::vector<Case>& cases)
         SCOPED_TRACE("case " + std::to_string(index++) + ": " + c.before);
         EditorFixture f(c.before);
         const std::string original = f.body();
-        const bool applied = f.engine->run(c.command);
+        const bool applied = f.run(c.command);
         if (!c.after) {
             EXPECT_FALSE(applied);
             EXPECT_EQ(f.body(), original);
@@ -52,6 +52,38 @@ std::string code(const std::string& text, const char* after = R"({"type":"paragr
     return body + "]}";
 }
 
+// The helper's check itself: a dry run that disagrees with the run, or changes anything, fails.
+TEST(EditorCommands, EveryRunIsCheckedAgainstItsDryRun)
+{
+    const struct {
+        const char* name;
+        Command command;
+        bool faulty;
+    } cases[] = {
+        {"agrees", [](EditorState&, Dispatch*) { return false; }, false},
+        {"answers yes, does nothing", [](EditorState&, Dispatch* dispatch) { return !dispatch; }, true},
+        {"edits in the dry run",
+         [](EditorState& state, Dispatch*) {
+             state.cursor().insertText(QStringLiteral("x"));
+             return true;
+         },
+         true},
+        {"moves the selection in the dry run",
+         [](EditorState& state, Dispatch* dispatch) {
+             if (!dispatch) state.placeCaret(0);
+             return false;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        EditorFixture f("ab‸");
+        if (c.faulty)
+            EXPECT_THROW(f.run(c.command), std::runtime_error) << c.name;
+        else
+            EXPECT_NO_THROW(f.run(c.command)) << c.name;
+    }
+}
+
 TEST(EditorCommands, Enter)
 {
     const std::string codeExit = code(R"(ab\n\n‸)");
@@ -68,15 +100,15 @@ TEST(EditorCommands, Enter)
     });
     // Inside a code block Enter is a line feed; the third one at the end leaves the block.
     EditorFixture line(codeLine);
-    ASSERT_TRUE(line.engine->run(enter()));
+    ASSERT_TRUE(line.run(enter()));
     EXPECT_EQ(line.body(), expectedBody(code(R"(a\nb)")));
     EditorFixture exit(codeExit);
-    ASSERT_TRUE(exit.engine->run(enter()));
+    ASSERT_TRUE(exit.run(enter()));
     EXPECT_EQ(exit.body(), expectedBody(code("ab", R"({"type":"paragraph"},{"type":"paragraph"})")));
     EXPECT_EQ(exit.engine->selection().position, 3);
     // An empty paragraph in a quotation leaves it, splitting the quotation.
     EditorFixture quote(quoteEmpty);
-    ASSERT_TRUE(quote.engine->run(enter()));
+    ASSERT_TRUE(quote.run(enter()));
     EXPECT_EQ(quote.body(), expectedBody("> a\n\n‸\n\n> b"));
 }
 
@@ -102,27 +134,27 @@ TEST(EditorCommands, HardBreakTabAndArrows)
         {codeStart.c_str(), arrowDown(), nullptr},
     });
     EditorFixture exit(codeMiddle);
-    ASSERT_TRUE(exit.engine->run(hardBreakOrExitCode()));
+    ASSERT_TRUE(exit.run(hardBreakOrExitCode()));
     EXPECT_EQ(exit.body(), expectedBody(code("ab", R"({"type":"paragraph"},{"type":"paragraph"})")));
     EXPECT_EQ(exit.engine->selection().position, 3);
 
     // Tab inside code is a tab character.
     EditorFixture tab(codeMiddle);
-    ASSERT_TRUE(tab.engine->run(insertTab()));
+    ASSERT_TRUE(tab.run(insertTab()));
     EXPECT_EQ(tab.body(), expectedBody(code(R"(a\tb)")));
 
     // Arrow Down at the end of a final code block makes a paragraph after it; in a list item too.
     EditorFixture down(json(R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},{"type":"codeBlock","content":[{"type":"text","text":"x‸"}]}]}]},{"type":"paragraph"}]})"));
-    ASSERT_TRUE(down.engine->run(arrowDown()));
+    ASSERT_TRUE(down.run(arrowDown()));
     const char* downAfter = R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},{"type":"codeBlock","content":[{"type":"text","text":"x"}]},{"type":"paragraph","content":[{"type":"text","text":"‸"}]}]}]},{"type":"paragraph"}]})";
     EXPECT_EQ(down.body(), expectedBody(downAfter));
     EXPECT_EQ(down.engine->selection(), EditorFixture(downAfter).engine->selection());
     EditorFixture downInto(codeEnd + "");
-    EXPECT_TRUE(downInto.engine->run(arrowDown()));
+    EXPECT_TRUE(downInto.run(arrowDown()));
 
     // Arrow Up at the start of a first code block puts an empty paragraph before it.
     EditorFixture up(codeStart);
-    ASSERT_TRUE(up.engine->run(arrowUp()));
+    ASSERT_TRUE(up.run(arrowUp()));
     EXPECT_EQ(up.body(), expectedBody(R"({"type":"doc","content":[{"type":"paragraph"},{"type":"codeBlock","content":[{"type":"text","text":"ab"}]},{"type":"paragraph"}]})"));
     EXPECT_EQ(up.engine->selection().position, 0);
 }
@@ -165,7 +197,7 @@ TEST(EditorCommands, Marks)
     });
     // Toggled on a caret, the mark goes to the text typed next.
     EditorFixture caret("a‸");
-    ASSERT_TRUE(caret.engine->run(toggleMark("bold")));
+    ASSERT_TRUE(caret.run(toggleMark("bold")));
     EXPECT_EQ(caret.reports, 0);
     EXPECT_TRUE(markActive(caret.engine->state(), "bold"));
     caret.engine->typeText("b");
@@ -212,7 +244,7 @@ TEST(EditorCommands, BlockTypes)
     });
     // Text with marks and a hard break becomes plain code text with a line feed.
     EditorFixture f("**a**\\\nb‸");
-    ASSERT_TRUE(f.engine->run(toggleCodeBlock()));
+    ASSERT_TRUE(f.run(toggleCodeBlock()));
     EXPECT_EQ(f.body(), expectedBody(code(R"(a\nb)")));
     EXPECT_TRUE(codeBlockActive(f.engine->state()));
 }
@@ -257,19 +289,19 @@ TEST(EditorCommands, TypedListShortcutsJoinTheListBefore)
 TEST(EditorCommands, NodeLinksAndWebLinksReplaceEachOther)
 {
     EditorFixture f("ab");
-    ASSERT_TRUE(f.engine->run(setExternalLink(0, 2, "https://x.example/")));
-    ASSERT_TRUE(f.engine->run(setOutlineLink(0, 1, "n2", "sec")));
+    ASSERT_TRUE(f.run(setExternalLink(0, 2, "https://x.example/")));
+    ASSERT_TRUE(f.run(setOutlineLink(0, 1, "n2", "sec")));
     EXPECT_EQ(f.body(), expectedBody(R"({"type":"doc","content":[{"type":"paragraph","content":[
         {"type":"text","marks":[{"type":"outlineLink","attrs":{"targetNodeId":"n2","targetAnchorId":"sec","targetText":""}}],"text":"a"},
         {"type":"text","marks":[{"type":"externalLink","attrs":{"href":"https://x.example/"}}],"text":"b"}]}]})"));
-    ASSERT_TRUE(f.engine->run(setExternalLink(0, 2, "https://y.example/")));
-    ASSERT_TRUE(f.engine->run(setOutlineAnchor(1, 2, "end")));
+    ASSERT_TRUE(f.run(setExternalLink(0, 2, "https://y.example/")));
+    ASSERT_TRUE(f.run(setOutlineAnchor(1, 2, "end")));
     EXPECT_EQ(f.body(), expectedBody(R"({"type":"doc","content":[{"type":"paragraph","content":[
         {"type":"text","marks":[{"type":"externalLink","attrs":{"href":"https://y.example/"}}],"text":"a"},
         {"type":"text","marks":[{"type":"externalLink","attrs":{"href":"https://y.example/"}},{"type":"outlineAnchor","attrs":{"id":"end"}}],"text":"b"}]}]})"));
-    ASSERT_TRUE(f.engine->run(removeMark(0, 2, "externalLink")));
-    EXPECT_FALSE(f.engine->run(removeMark(0, 2, "outlineLink")));
-    EXPECT_FALSE(f.engine->run(setExternalLink(1, 1, "https://y.example/")));
+    ASSERT_TRUE(f.run(removeMark(0, 2, "externalLink")));
+    EXPECT_FALSE(f.run(removeMark(0, 2, "outlineLink")));
+    EXPECT_FALSE(f.run(setExternalLink(1, 1, "https://y.example/")));
 }
 
 TEST(EditorCommands, NothingChangesInALockedNote)
@@ -278,7 +310,7 @@ TEST(EditorCommands, NothingChangesInALockedNote)
     const std::string before = f.body();
     for (const Command& command : {enter(), hardBreakOrExitCode(), insertTab(), backspace(), toggleMark("bold"),
              toggleHeading(1), toggleBulletList(), toggleBlockquote(), liftListItem(), setExternalLink(0, 1, "https://x.example/")})
-        EXPECT_FALSE(f.engine->run(command));
+        EXPECT_FALSE(f.run(command));
     f.engine->typeText("x");
     EXPECT_FALSE(f.engine->undo());
     EXPECT_EQ(f.body(), before);

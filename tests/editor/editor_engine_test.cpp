@@ -65,8 +65,8 @@ TEST(EditorEngine, EveryChangeReportsTheWholeBodyAtOnce)
     EXPECT_EQ(recorder.reports[1], expectedBody("abc"));
     // A command that changes nothing reports nothing.
     f.engine->setSelection(0, 3);
-    ASSERT_TRUE(f.engine->run(toggleMark("bold")));
-    ASSERT_TRUE(f.engine->run(toggleMark("bold")));
+    ASSERT_TRUE(f.run(toggleMark("bold")));
+    ASSERT_TRUE(f.run(toggleMark("bold")));
     EXPECT_EQ(recorder.reports.size(), 4u);
     EXPECT_EQ(recorder.reports.back(), expectedBody("abc"));
 }

@@ -81,7 +81,7 @@ TEST(EditorImages, EachCommandChangesItsAttributesOnly)
         settle();
         const int at = imagePosition(f);
         EXPECT_TRUE(f.engine->applies(c.command(at))) << c.name;
-        EXPECT_TRUE(f.engine->run(c.command(at))) << c.name;
+        EXPECT_TRUE(f.run(c.command(at))) << c.name;
         EXPECT_EQ(f.body(), doc({paragraph("a"), image(c.after), paragraph("b")})) << c.name;
         EXPECT_EQ(f.reports, 1) << c.name;
     }
@@ -117,7 +117,7 @@ TEST(EditorImages, CommandsThatDoNotApply)
         const std::string before = f.body();
         const int at = imagePosition(f);
         EXPECT_FALSE(f.engine->applies(c.command(at))) << c.name;
-        EXPECT_FALSE(f.engine->run(c.command(at))) << c.name;
+        EXPECT_FALSE(f.run(c.command(at))) << c.name;
         EXPECT_EQ(f.body(), before) << c.name;
         EXPECT_EQ(f.reports, 0) << c.name;
     }
@@ -135,7 +135,7 @@ TEST(EditorImages, NothingAppliesInALockedNote)
     for (const Command& command : commands) {
         EditorState state = f.engine->state();
         EXPECT_FALSE(command(state, nullptr));
-        EXPECT_FALSE(f.engine->run(command));
+        EXPECT_FALSE(f.run(command));
     }
     EXPECT_EQ(f.body(), before);
     EXPECT_EQ(f.reports, 0);
@@ -146,7 +146,7 @@ TEST(EditorImages, WidthSetsTheDrawnSizeInProportion)
     EditorFixture f(doc({paragraph("a‸"), image(), paragraph("b")}));
     settle();
     const int at = imagePosition(f);
-    ASSERT_TRUE(f.engine->run(setImageWidth(at, 200)));
+    ASSERT_TRUE(f.run(setImageWidth(at, 200)));
     QTextImageFormat format;
     const QTextBlock block = f.engine->document().findBlock(at);
     for (auto it = block.begin(); !it.atEnd(); ++it)
@@ -164,7 +164,7 @@ TEST(EditorImages, ResizeStepsGroupIntoOneUndo)
     const std::string before = f.body();
     const int at = imagePosition(f);
     for (int width : {300, 250, 200}) {
-        ASSERT_TRUE(f.engine->run(setImageWidth(at, width)));
+        ASSERT_TRUE(f.run(setImageWidth(at, width)));
         f.now += 16;
     }
     EXPECT_EQ(f.reports, 3);
@@ -178,7 +178,7 @@ TEST(EditorImages, RemoveTakesTheWholeBlockAndUndoBringsItBack)
     settle();
     const std::string before = f.body();
     const int at = imagePosition(f);
-    ASSERT_TRUE(f.engine->run(removeImageBlock(at)));
+    ASSERT_TRUE(f.run(removeImageBlock(at)));
     EXPECT_EQ(f.body(), doc({paragraph("a"), paragraph("bc")}));
     EXPECT_EQ(f.bodyWithSelection(), doc({paragraph("a"), paragraph("b‸c")}));
     EXPECT_EQ(f.reports, 1);
@@ -191,13 +191,13 @@ TEST(EditorImages, RemoveTheFirstAndTheOnlyBlocks)
     {
         EditorFixture f(doc({image(), paragraph("b")}));
         settle();
-        ASSERT_TRUE(f.engine->run(removeImageBlock(imagePosition(f))));
+        ASSERT_TRUE(f.run(removeImageBlock(imagePosition(f))));
         EXPECT_EQ(f.body(), doc({paragraph("b")}));
     }
     {
         EditorFixture f(doc({image()}));
         settle();
-        ASSERT_TRUE(f.engine->run(removeImageBlock(imagePosition(f))));
+        ASSERT_TRUE(f.run(removeImageBlock(imagePosition(f))));
         EXPECT_EQ(f.body(), doc({paragraph("")}));
     }
     {
@@ -206,7 +206,7 @@ TEST(EditorImages, RemoveTheFirstAndTheOnlyBlocks)
                         R"("content":[{"type":"paragraph","content":[{"type":"text","text":"x"}]},)"
             + json::serialize(image()) + R"(]}]},{"type":"paragraph"}]})");
         settle();
-        ASSERT_TRUE(f.engine->run(removeImageBlock(imagePosition(f))));
+        ASSERT_TRUE(f.run(removeImageBlock(imagePosition(f))));
         EXPECT_EQ(f.body(), testing_support::expectedBody("- x"));
     }
 }
@@ -232,7 +232,7 @@ TEST(EditorImages, InsertAtTheSelectionInOneChange)
         EditorFixture f(doc(c.body));
         settle();
         const std::string before = f.body();
-        ASSERT_TRUE(f.engine->run(insertImageBlocks({one, two}))) << c.name;
+        ASSERT_TRUE(f.run(insertImageBlocks({one, two}))) << c.name;
         EXPECT_EQ(f.body(), doc(c.expected)) << c.name;
         EXPECT_EQ(f.reports, 1) << c.name;
         ASSERT_TRUE(f.engine->undo()) << c.name;
@@ -244,7 +244,7 @@ TEST(EditorImages, InsertInATableCellStaysInTheCell)
 {
     EditorFixture f("| a‸b | c |\n|---|---|");
     settle();
-    ASSERT_TRUE(f.engine->run(insertImageBlocks({image()})));
+    ASSERT_TRUE(f.run(insertImageBlocks({image()})));
     auto cell = [](json::array content) {
         return json::object{{"type", "tableCell"}, {"attrs", {{"alignment", nullptr}}}, {"content", std::move(content)}};
     };
@@ -279,7 +279,7 @@ TEST(EditorImages, InsertInACodeBlockPutsTheImagesBesideItsText)
     for (const Case& c : cases) {
         EditorFixture f(doc(c.body));
         settle();
-        ASSERT_TRUE(f.engine->run(insertImageBlocks({image()}))) << c.name;
+        ASSERT_TRUE(f.run(insertImageBlocks({image()}))) << c.name;
         EXPECT_EQ(f.body(), doc(c.expected)) << c.name;
         EXPECT_EQ(f.reports, 1) << c.name;
     }

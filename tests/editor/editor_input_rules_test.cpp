@@ -204,6 +204,7 @@ TEST(EditorInputRules, AddressBeforeALineBreak)
         settle();
         const std::string before = f.body();
         bool linked = false;
+        // Not a command: the rule itself is tested, so no dry run.
         f.engine->run([&](EditorState& state, Dispatch* dispatch) {
             if (dispatch)
                 linked = linkTypedAddressBefore(state, state.selection.position);

@@ -49,26 +49,14 @@ protected:
     }
 };
 
-struct FaultCase {
-    FaultVfs::Operation operation;
-    FaultVfs::Persistence persistence;
-    const char* name;
-};
-
 } // namespace
 
 TEST_F(SaveFaults, EveryWriteOrSyncFaultLeavesThePreviousProject)
 {
     const std::string before = storedContent(previous);
     ASSERT_EQ(storedNow(), before);
-    const std::vector<FaultCase> cases = {
-        {FaultVfs::Operation::Write, FaultVfs::Persistence::Transient, "write, once"},
-        {FaultVfs::Operation::Write, FaultVfs::Persistence::Persistent, "write, from then on"},
-        {FaultVfs::Operation::Sync, FaultVfs::Persistence::Transient, "sync, once"},
-        {FaultVfs::Operation::Sync, FaultVfs::Persistence::Persistent, "sync, from then on"},
-    };
     FaultVfs vfs;
-    for (const FaultCase& c : cases) {
+    for (const FaultKind& c : kFaultKinds) {
         SCOPED_TRACE(c.name);
         int faults = 0;
         for (int n = 1;; ++n) {

@@ -1,5 +1,6 @@
 #include "tests/outline/outline_fixture.h"
 #include "host/utf8.h"
+#include "tests/support/host/sample_projects.h"
 #include "ui/model/memory_settings_store.h"
 #include "ui/outline/template_library.h"
 #include "ui/outline/user_templates.h"
@@ -155,6 +156,21 @@ TEST(TemplateLibrary, StoresTheWholeListAndReadsBadTextAsEmpty)
     const Result<void> refused = reread.registerNode(p, "A", std::string(""));
     EXPECT_TRUE(refused); // empty name: nothing to say, nothing stored
     EXPECT_EQ(reread.templates().size(), 1u);
+}
+
+TEST(TemplateLibrary, BodiesWithDeeplyNestedListsReadBack)
+{
+    MemorySettingsStore store;
+    Project p = outline("A,B");
+    p.nodes[0].body = test::nestedListBody(8);
+    ASSERT_TRUE(TemplateLibrary(store).registerNode(p, "B", std::string("flat")));
+    TemplateLibrary library(store);
+    ASSERT_TRUE(library.registerNode(p, "A", std::string("deep")));
+
+    const std::vector<UserTemplate> reread = TemplateLibrary(store).templates();
+    ASSERT_EQ(reread.size(), 2u); // one deep body must not drop every template
+    EXPECT_EQ(templatesToJsonText(reread), *store.read(kTemplatesSettingsKey));
+    EXPECT_TRUE(sameJson(*reread[1].nodes[0].body, *p.nodes[0].body));
 }
 
 TEST(TemplateLibrary, AFailedWriteKeepsTheListAndSaysWhy)

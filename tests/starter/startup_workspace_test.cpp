@@ -1,4 +1,5 @@
 #include "host/record_json.h"
+#include "tests/support/host/sample_projects.h"
 #include "ui/starter/built_in_documents.h"
 #include "ui/starter/emblem.h"
 #include "ui/model/memory_settings_store.h"
@@ -263,6 +264,20 @@ TEST(LoadWorkspace, StoredWorkspaceNormalisedAndRepaired)
         EXPECT_FALSE(node.locked) << node.title;
         EXPECT_TRUE(node.tags.empty()) << node.title;
     }
+}
+
+TEST(LoadWorkspace, BodiesWithDeeplyNestedListsReadBack)
+{
+    Project stored = projectOf({"A", "使い方"});
+    stored.nodes[0].body = test::nestedListBody(8);
+    MemorySettingsStore store;
+    ASSERT_TRUE(store.write(kWorkspaceSettingsKey, workspaceText({stored}, stored.id)));
+
+    const Workspace workspace = loadWorkspace(store);
+    ASSERT_EQ(workspace.projects.size(), 1u);
+    EXPECT_EQ(workspace.projects[0].id, stored.id); // not the starter
+    ASSERT_EQ(titlesOf(workspace.projects[0]), (std::vector<std::string>{"A", "使い方"}));
+    EXPECT_TRUE(sameJson(*workspace.projects[0].nodes[0].body, *stored.nodes[0].body));
 }
 
 TEST(StartUp, FirstStartShowsTheJapaneseStarter)

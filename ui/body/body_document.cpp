@@ -1,8 +1,8 @@
 #include "ui/body/body_document.h"
 
+#include "host/json_text.h"
 #include "ui/body/body_schema.h"
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
@@ -88,12 +88,9 @@ std::string serializeBody(const json::value& body) { return json::serialize(norm
 
 Result<json::value> parseBodyJson(std::string_view text)
 {
-    boost::system::error_code error;
-    json::parse_options options;
-    options.max_depth = 4096; // the default of 32 refuses ordinary nested lists
-    json::value value = json::parse(text, error, {}, options);
-    if (error)
-        return fail("The body is not JSON: " + error.message());
+    Result<json::value> value = parseJsonText(text);
+    if (!value)
+        return fail("The body is not JSON: " + value.error());
     return value;
 }
 

@@ -643,6 +643,10 @@ private:
                 closeTop();
                 continue;
             }
+            // A list written straight inside a list (as word processors write nested lists)
+            // belongs to the item before it, as a browser shows it.
+            if (schema.isList() && child.isList() && reopenLastItem())
+                continue;
             if (schema.isList()) {
                 openFrame("listItem", {}, true);
                 continue;
@@ -660,6 +664,24 @@ private:
             openFrame(parent, {}, true);
             return;
         }
+    }
+
+    // Takes the list's last item back as the top frame, to add to; false without one.
+    bool reopenLastItem()
+    {
+        json::array& items = top().content;
+        if (items.empty() || nodeType(items.back()) != "listItem")
+            return false;
+        json::object item = std::move(items.back().as_object());
+        items.pop_back();
+        json::object attrs;
+        if (json::value* stored = item.if_contains("attrs"); stored && stored->is_object())
+            attrs = std::move(stored->as_object());
+        json::array content;
+        if (json::value* stored = item.if_contains("content"); stored && stored->is_array())
+            content = std::move(stored->as_array());
+        m_frames.push_back(Frame{elementSpec("listItem"), std::move(attrs), std::move(content), true, m_nextId++});
+        return true;
     }
 
     // Whether closing helper frames and text blocks reaches a frame that takes `child`.

@@ -1,5 +1,8 @@
 #include "ui/convert/markdown_tables.h"
 
+#include <md4c.h>
+
+#include <algorithm>
 #include <optional>
 
 namespace nivora {
@@ -63,16 +66,25 @@ std::string cleanDelimiter(std::string_view s)
     return out;
 }
 
-bool isDelimiterCell(const std::string& cell)
+// Colons around dashes. A repaired table (blank lines between its rows) wants three dashes; a
+// delimiter row right under its header row, as GitHub reads it, one.
+bool isDelimiterCell(const std::string& cell, std::size_t minDashes)
 {
     const std::string cleaned = cleanDelimiter(cell);
     std::string_view v = trim(cleaned);
     if (!v.empty() && v.front() == ':') v.remove_prefix(1);
     if (!v.empty() && v.back() == ':') v.remove_suffix(1);
-    if (v.size() < 3) return false;
+    if (v.size() < minDashes) return false;
     for (char c : v)
         if (c != '-') return false;
     return true;
+}
+
+std::size_t indentOf(std::string_view line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && line[i] == ' ') ++i;
+    return i;
 }
 
 std::optional<std::size_t> nextNonBlank(const std::vector<std::string>& lines, std::size_t after)
@@ -93,9 +105,71 @@ std::optional<std::size_t> delimiterLineOf(const std::vector<std::string>& lines
     const std::vector<std::string> head = cellList(lines[index]);
     const std::vector<std::string> delimiter = cellList(lines[*j]);
     if (head.empty() || delimiter.empty() || head.size() != delimiter.size()) return std::nullopt;
+    const bool underHeader = *j == index + 1 && indentOf(lines[*j]) < 4;
     for (const std::string& cell : delimiter)
-        if (!isDelimiterCell(cell)) return std::nullopt;
+        if (!isDelimiterCell(cell, underHeader ? 1 : 3)) return std::nullopt;
     return j;
+}
+
+// md4c 0.4.8 wants three dashes per delimiter cell: each cell widened to three, colons kept.
+// Empty when every cell has three already.
+std::optional<std::string> widenedDelimiterRow(const std::string& line)
+{
+    const std::vector<std::string> cells = cellList(line);
+    std::string row = line.substr(0, indentOf(line)) + "|";
+    bool widened = false;
+    for (const std::string& cell : cells) {
+        const bool left = cell.front() == ':';
+        const bool right = cell.size() > 1 && cell.back() == ':';
+        const std::size_t dashes = cell.size() - left - right;
+        widened = widened || dashes < 3;
+        row += (left ? ":" : "") + std::string(std::max<std::size_t>(dashes, 3), '-') + (right ? ":" : "") + "|";
+    }
+    if (!widened) return std::nullopt;
+    return row;
+}
+
+// Which lines md4c reads as code (fenced or indented, at any depth of lists and quotations).
+std::vector<bool> codeLines(std::string_view text, std::size_t lineCount)
+{
+    struct Scan {
+        std::string_view text;
+        int depth = 0;
+        std::vector<std::size_t> offsets;
+    } scan{text};
+    MD_PARSER parser{};
+    parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_NOHTML;
+    parser.enter_block = [](MD_BLOCKTYPE type, void*, void* data) {
+        if (type == MD_BLOCK_CODE) ++static_cast<Scan*>(data)->depth;
+        return 0;
+    };
+    parser.leave_block = [](MD_BLOCKTYPE type, void*, void* data) {
+        if (type == MD_BLOCK_CODE) --static_cast<Scan*>(data)->depth;
+        return 0;
+    };
+    parser.enter_span = [](MD_SPANTYPE, void*, void*) { return 0; };
+    parser.leave_span = [](MD_SPANTYPE, void*, void*) { return 0; };
+    parser.text = [](MD_TEXTTYPE, const MD_CHAR* at, MD_SIZE, void* data) {
+        Scan& s = *static_cast<Scan*>(data);
+        // Line texts point into the input; added indentation and line feeds do not.
+        if (s.depth > 0 && at >= s.text.data() && at < s.text.data() + s.text.size())
+            s.offsets.push_back(static_cast<std::size_t>(at - s.text.data()));
+        return 0;
+    };
+    md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, &scan);
+
+    // Line starts as splitTextLines splits.
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (text[i] == '\r' || text[i] == '\n') starts.push_back(i + 1);
+    }
+    std::vector<bool> code(lineCount, false);
+    for (const std::size_t offset : scan.offsets) {
+        const std::size_t line = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+        if (line < code.size()) code[line] = true;
+    }
+    return code;
 }
 
 struct Fence {
@@ -155,6 +229,7 @@ std::string normalizeMarkdownTables(std::string_view text)
     std::vector<std::string> out;
     out.reserve(lines.size() + 4);
     std::optional<Fence> open;
+    std::optional<std::vector<bool>> code; // read only when a short delimiter row turns up
     std::size_t i = 0;
     while (i < lines.size()) {
         const std::string& line = lines[i];
@@ -181,9 +256,19 @@ std::string normalizeMarkdownTables(std::string_view text)
             ++i;
             continue;
         }
+        const std::string cleaned = cleanDelimiter(lines[*delimiter]);
+        const std::optional<std::string> widened = widenedDelimiterRow(cleaned);
+        if (widened) {
+            if (!code) code = codeLines(text, lines.size());
+            if ((*code)[i] || (*code)[*delimiter]) { // code text, kept as written
+                out.push_back(line);
+                ++i;
+                continue;
+            }
+        }
         const std::size_t columns = cellList(line).size();
         out.push_back(line);
-        out.push_back(cleanDelimiter(lines[*delimiter]));
+        out.push_back(widened ? *widened : cleaned);
         std::size_t last = *delimiter;
         for (;;) {
             const std::optional<std::size_t> next = nextNonBlank(lines, last);

@@ -1,12 +1,12 @@
 #include "ui/editor/editor_format.h"
 
+#include "host/json_text.h"
 #include "ui/body/body_schema.h"
 
 #include <QFont>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 #include <atomic>
@@ -66,11 +66,10 @@ QString compactJson(const json::object& object)
 
 json::object parseJsonObject(const QString& text)
 {
-    boost::system::error_code error;
-    json::value value = json::parse(text.toStdString(), error);
-    if (error || !value.is_object())
+    Result<json::value> value = parseJsonText(text.toStdString());
+    if (!value || !value->is_object())
         return {};
-    return std::move(value.get_object());
+    return std::move(value->get_object());
 }
 
 MarkSet marksOf(const QTextCharFormat& format)

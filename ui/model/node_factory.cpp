@@ -2,7 +2,7 @@
 
 #include "ui/model/ids_and_time.h"
 
-#include <boost/json/parse.hpp>
+#include <boost/json/value.hpp>
 
 namespace nivora {
 
@@ -11,7 +11,8 @@ namespace {
 // Bodies are immutable, so every new node can share the one empty body.
 const Body& sharedEmptyBody()
 {
-    static const Body body = makeBody(boost::json::parse(R"({"type":"doc","content":[{"type":"paragraph"}]})"));
+    static const Body body = makeBody(boost::json::object{
+        {"type", "doc"}, {"content", boost::json::array{boost::json::object{{"type", "paragraph"}}}}});
     return body;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/outline/user_templates.h"
 
+#include "host/json_text.h"
 #include "host/record_json.h"
 #include "host/utf8.h"
 #include "ui/model/ids_and_time.h"
@@ -7,7 +8,6 @@
 #include "ui/outline/tree_queries.h"
 #include "ui/text/text_trim.h"
 
-#include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
 #include <algorithm>
@@ -73,11 +73,10 @@ std::string templateNodesToJsonText(const std::vector<OutlineNode>& nodes)
 std::vector<UserTemplate> templatesFromJsonText(const std::optional<std::string>& text)
 {
     if (!text) return {};
-    boost::system::error_code ec;
-    const json::value parsed = json::parse(*text, ec);
-    if (ec || !parsed.is_array()) return {};
+    const Result<json::value> parsed = parseJsonText(*text);
+    if (!parsed || !parsed->is_array()) return {};
     std::vector<UserTemplate> out;
-    for (const json::value& item : parsed.get_array()) {
+    for (const json::value& item : parsed->get_array()) {
         std::optional<UserTemplate> t = templateFromJson(item);
         if (!t) return {}; // one bad entry makes the whole text unreadable
         out.push_back(std::move(*t));

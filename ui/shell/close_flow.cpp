@@ -127,7 +127,8 @@ void FileWorkflows::destroyOnNextTurn()
         if (destroyed) return;
         m_exitApproved = false;
         m_stash.resume();
-        m_services.dialogs.showMessage(tr("終了できませんでした: ") + QString::fromStdString(destroyed.error()));
+        // The dictionaries have no entry for this message; it is shown as written.
+        m_services.dialogs.showMessage(QStringLiteral("終了できませんでした: ") + QString::fromStdString(destroyed.error()));
         notify();
     });
 }

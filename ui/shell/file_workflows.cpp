@@ -185,8 +185,8 @@ void FileWorkflows::saveActiveProjectWithPassword()
 {
     DialogService& dialogs = m_services.dialogs;
     PromptRequest first;
-    first.text = tr("このファイル専用のパスワードを設定します（最大32文字）。") + "\n" +
-                 tr("忘れた場合は復元できません。新しい.nvxファイルとして保存されます。");
+    first.text = tr("このファイル専用のパスワードを設定します（最大32文字）。\n"
+                    "忘れた場合は復元できません。新しい.nvxファイルとして保存されます。");
     first.echo = PromptEcho::Password;
     const std::optional<QString> entry = dialogs.prompt(first);
     if (!entry) return;

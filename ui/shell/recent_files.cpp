@@ -1,5 +1,6 @@
 #include "ui/shell/recent_files.h"
 
+#include "host/json_text.h"
 #include "ui/text/file_name.h"
 
 #include <boost/json.hpp>
@@ -24,10 +25,9 @@ std::vector<RecentEntry> parseRecentList(const std::optional<std::string>& store
 {
     std::vector<RecentEntry> entries;
     if (!stored) return entries;
-    boost::system::error_code error;
-    const json::value value = json::parse(*stored, error);
-    if (error || !value.is_array()) return entries;
-    for (const json::value& item : value.get_array()) {
+    const Result<json::value> value = parseJsonText(*stored);
+    if (!value || !value->is_array()) return entries;
+    for (const json::value& item : value->get_array()) {
         const json::object* object = item.if_object();
         if (!object) continue;
         const json::value* path = object->if_contains("path");

@@ -1,5 +1,6 @@
 #include "ui/starter/startup_workspace.h"
 
+#include "host/json_text.h"
 #include "host/record_json.h"
 #include "ui/starter/starter_titles.h"
 #include "ui/model/node_factory.h"
@@ -21,10 +22,9 @@ namespace {
 
 std::optional<json::value> parseJson(const std::string& text)
 {
-    boost::system::error_code error;
-    json::value value = json::parse(text, error);
-    if (error) return std::nullopt;
-    return value;
+    Result<json::value> value = parseJsonText(text);
+    if (!value) return std::nullopt;
+    return std::move(*value);
 }
 
 // Older writers left out `locked` and `tags`; such nodes are read as unlocked and untagged.

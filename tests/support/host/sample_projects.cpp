@@ -80,6 +80,17 @@ Project projectWithNodes(std::size_t count, std::size_t bodyBytes, const std::st
     return p;
 }
 
+Body nestedListBody(std::size_t depth)
+{
+    json::value inner = json::object{{"type", "paragraph"},
+                                     {"content", json::array{json::object{{"type", "text"}, {"text", "deep"}}}}};
+    for (std::size_t i = 0; i < depth; ++i) {
+        json::object item{{"type", "listItem"}, {"content", json::array{json::object{{"type", "paragraph"}}, inner}}};
+        inner = json::object{{"type", "bulletList"}, {"content", json::array{item}}};
+    }
+    return makeBody(json::object{{"type", "doc"}, {"content", json::array{inner}}});
+}
+
 std::string storedContent(const Project& project)
 {
     std::vector<OutlineNode> nodes(project.nodes.begin(), project.nodes.end());

@@ -14,6 +14,10 @@ Project sampleProject(const std::string& name = "計画");
 // One root with `count` children, each body a paragraph of about `bodyBytes` characters.
 Project projectWithNodes(std::size_t count, std::size_t bodyBytes = 64, const std::string& name = "大きな計画");
 
+// A body whose bullet lists nest `depth` deep around one paragraph "deep": deeper JSON than
+// Boost.JSON's default limit of 32 once depth reaches about six.
+Body nestedListBody(std::size_t depth);
+
 // The part of a project a file keeps, as JSON text with the nodes in tree order (NULL parents
 // first, then by parent id, then by order index): equal texts mean equal stored content.
 std::string storedContent(const Project& project);

@@ -44,4 +44,17 @@ private:
     bool m_faulted = false;
 };
 
+// The kinds of fault a loop over every write or sync goes through.
+struct FaultKind {
+    FaultVfs::Operation operation;
+    FaultVfs::Persistence persistence;
+    const char* name;
+};
+inline constexpr FaultKind kFaultKinds[] = {
+    {FaultVfs::Operation::Write, FaultVfs::Persistence::Transient, "write, once"},
+    {FaultVfs::Operation::Write, FaultVfs::Persistence::Persistent, "write, from then on"},
+    {FaultVfs::Operation::Sync, FaultVfs::Persistence::Transient, "sync, once"},
+    {FaultVfs::Operation::Sync, FaultVfs::Persistence::Persistent, "sync, from then on"},
+};
+
 } // namespace nivora::test

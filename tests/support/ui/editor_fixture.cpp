@@ -1,5 +1,7 @@
 #include "tests/support/ui/editor_fixture.h"
 
+#include "tests/support/ui/editor_dry_run.h"
+
 #include "ui/body/body_document.h"
 #include "ui/body/body_lists.h"
 #include "ui/body/body_schema.h"
@@ -171,6 +173,14 @@ EditorFixture::EditorFixture(std::string_view text, bool locked)
     // Let the loading flag clear, as the event loop would before the user acts.
     QCoreApplication::processEvents();
     reports = 0;
+}
+
+bool EditorFixture::run(const Command& command)
+{
+    const CheckedRun checked = runWithDryRun(*engine, command);
+    if (!checked.fault.empty())
+        throw std::runtime_error(checked.fault);
+    return checked.applied;
 }
 
 std::string EditorFixture::body() const

@@ -27,6 +27,9 @@ std::string expectedBodyWithMarkers(std::string_view text);
 
 struct EditorFixture {
     explicit EditorFixture(std::string_view text, bool locked = false);
+    // Runs the command after its dry run, as the program does; throws when the dry run
+    // answers differently or changes the body or the selection.
+    bool run(const Command& command);
     // The current body as compact JSON.
     std::string body() const;
     // The current body with the selection marked again (for checking where the caret went).

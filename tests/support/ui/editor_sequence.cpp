@@ -1,5 +1,6 @@
 #include "tests/support/ui/editor_sequence.h"
 
+#include "tests/support/ui/editor_dry_run.h"
 #include "tests/support/ui/random_body.h"
 #include "ui/body/body_document.h"
 #include "ui/body/body_lists.h"
@@ -72,6 +73,13 @@ std::string runEditorSequence(const std::uint8_t* data, std::size_t size)
         return "the generated body does not load: " + json::serialize(*start);
     QCoreApplication::processEvents();
 
+    // Every command's dry run first, as the toolbar asks it on every selection change.
+    auto run = [&](const Command& command) {
+        const CheckedRun checked = runWithDryRun(engine, command);
+        if (failure.empty() && !checked.fault.empty())
+            failure = checked.fault;
+    };
+
     for (int step = 0; step < 200 && !bytes.atEnd() && failure.empty(); ++step) {
         now += bytes.next() * 8;
         const int characters = engine.document().characterCount();
@@ -80,24 +88,24 @@ std::string runEditorSequence(const std::uint8_t* data, std::size_t size)
         switch (op) {
         case 0: engine.typeText(QString::fromUtf8(typed[bytes.next() % std::size(typed)])); break;
         case 1: engine.setSelection(position(), position()); break;
-        case 2: engine.run(enter()); break;
-        case 3: engine.run(hardBreakOrExitCode()); break;
-        case 4: engine.run(insertTab()); break;
-        case 5: engine.run(backspace()); break;
-        case 6: engine.run(arrowDown()); break;
-        case 7: engine.run(arrowUp()); break;
-        case 8: engine.run(toggleMark(marks[bytes.next() % std::size(marks)])); break;
-        case 9: engine.run(toggleHeading(1 + bytes.next() % 6)); break;
-        case 10: engine.run(setParagraph()); break;
-        case 11: engine.run(toggleCodeBlock()); break;
-        case 12: engine.run(toggleBlockquote()); break;
-        case 13: engine.run(toggleBulletList()); break;
-        case 14: engine.run(toggleOrderedList()); break;
-        case 15: engine.run(liftListItem()); break;
-        case 16: engine.run(setExternalLink(position(), position(), "https://x.example/")); break;
-        case 17: engine.run(setOutlineLink(position(), position(), "n1", "a")); break;
-        case 18: engine.run(setOutlineAnchor(position(), position(), "a")); break;
-        case 19: engine.run(removeMark(0, characters - 1, markTypeAt(bytes.next() % markCount))); break;
+        case 2: run(enter()); break;
+        case 3: run(hardBreakOrExitCode()); break;
+        case 4: run(insertTab()); break;
+        case 5: run(backspace()); break;
+        case 6: run(arrowDown()); break;
+        case 7: run(arrowUp()); break;
+        case 8: run(toggleMark(marks[bytes.next() % std::size(marks)])); break;
+        case 9: run(toggleHeading(1 + bytes.next() % 6)); break;
+        case 10: run(setParagraph()); break;
+        case 11: run(toggleCodeBlock()); break;
+        case 12: run(toggleBlockquote()); break;
+        case 13: run(toggleBulletList()); break;
+        case 14: run(toggleOrderedList()); break;
+        case 15: run(liftListItem()); break;
+        case 16: run(setExternalLink(position(), position(), "https://x.example/")); break;
+        case 17: run(setOutlineLink(position(), position(), "n1", "a")); break;
+        case 18: run(setOutlineAnchor(position(), position(), "a")); break;
+        case 19: run(removeMark(0, characters - 1, markTypeAt(bytes.next() % markCount))); break;
         case 20:
         case 21: {
             // Undo and redo give back exactly the bodies they left.
@@ -138,7 +146,7 @@ std::string runEditorSequence(const std::uint8_t* data, std::size_t size)
             }
             break;
         }
-        case 25: engine.run(wrapInOrderedList(1 + bytes.next() % 4)); break;
+        case 25: run(wrapInOrderedList(1 + bytes.next() % 4)); break;
         case 26:
             (void)engine.reload(engine.currentBody(), false);
             // The user acts after the event loop has turned (changes while loading are no steps).

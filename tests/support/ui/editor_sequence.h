@@ -2,7 +2,8 @@
 
 // Drives an editor with a sequence of operations decoded from bytes (typing, selections,
 // every command, undo/redo, pastes, native deletions) and checks after each step that what the
-// editor reports is a valid body that loads back to itself. Used by the fuzz target and by a
+// editor reports is a valid body that loads back to itself, and before every command that its
+// dry run agrees with the run and changes nothing. Used by the fuzz target and by a
 // test over generated sequences.
 
 #include <cstddef>
