@@ -50,7 +50,7 @@ Result<Dictionaries> parseDictionaries(const DictionaryFiles& files)
 {
     Dictionaries result;
     Result<QStringList> sources = parseTextList(files.sourceTexts, QStringLiteral("source texts"));
-    if (!sources) return fail(sources.error());
+    if (!sources) return sources.failure();
     result.sourceTexts = std::move(*sources);
     const QSet<QString> known(result.sourceTexts.cbegin(), result.sourceTexts.cend());
 
@@ -78,7 +78,7 @@ Result<Dictionaries> parseDictionaries(const DictionaryFiles& files)
     }
 
     Result<QStringList> englishOnly = parseTextList(files.englishOnly, QStringLiteral("English-only texts"));
-    if (!englishOnly) return fail(englishOnly.error());
+    if (!englishOnly) return englishOnly.failure();
     const QHash<QString, QString>& english = result.entries[QStringLiteral("en")];
     for (const QString& text : *englishOnly) {
         if (!english.contains(text)) {
@@ -99,15 +99,15 @@ Result<DictionaryFiles> readBuiltInDictionaryFiles()
     };
     DictionaryFiles files;
     Result<QByteArray> sources = read(QStringLiteral("source_texts"));
-    if (!sources) return fail(sources.error());
+    if (!sources) return sources.failure();
     files.sourceTexts = std::move(*sources);
     Result<QByteArray> englishOnly = read(QStringLiteral("english_only"));
-    if (!englishOnly) return fail(englishOnly.error());
+    if (!englishOnly) return englishOnly.failure();
     files.englishOnly = std::move(*englishOnly);
     for (const LanguageEntry& language : kLanguages) {
         const QString code = QLatin1String(language.code);
         Result<QByteArray> bytes = read(code);
-        if (!bytes) return fail(bytes.error());
+        if (!bytes) return bytes.failure();
         files.languages.emplace_back(code, std::move(*bytes));
     }
     return files;
@@ -117,7 +117,7 @@ const Dictionaries& builtInDictionaries()
 {
     static const Dictionaries loaded = [] {
         Result<DictionaryFiles> files = readBuiltInDictionaryFiles();
-        Result<Dictionaries> parsed = files ? parseDictionaries(*files) : Result<Dictionaries>(fail(files.error()));
+        Result<Dictionaries> parsed = files ? parseDictionaries(*files) : Result<Dictionaries>(files.failure());
         if (parsed) return std::move(*parsed);
         qCritical("Interface dictionaries unusable: %s", parsed.error().c_str());
         return Dictionaries{};
