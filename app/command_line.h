@@ -21,8 +21,8 @@ struct CliStreams {
 struct CliSubcommand {
     std::string_view name;
     std::string_view synopsis; // the arguments after the name, for the usage text
-    std::string_view summary;  // one line
-    std::string_view details;  // further lines of the help text, may be empty
+    std::string_view summary; // one line
+    std::string_view details; // further lines of the help text, may be empty
     int (*run)(const std::vector<std::string>& arguments, CliStreams& io);
 };
 

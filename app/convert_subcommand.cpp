@@ -28,7 +28,10 @@ struct ConvertOptions {
     std::optional<std::string> textFile;
 };
 
-std::string bodyLine(const json::value& body) { return json::serialize(body) + "\n"; }
+std::string bodyLine(const json::value& body)
+{
+    return json::serialize(body) + "\n";
+}
 
 int runConvert(const std::vector<std::string>& arguments, CliStreams& io)
 {
@@ -36,21 +39,25 @@ int runConvert(const std::vector<std::string>& arguments, CliStreams& io)
     std::vector<std::string> positional;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
-        if (a == "--keep-whitespace") options.keepWhitespace = true;
-        else if (a == "--single-line") options.singleLine = true;
+        if (a == "--keep-whitespace")
+            options.keepWhitespace = true;
+        else if (a == "--single-line")
+            options.singleLine = true;
         else if (a == "--text") {
             if (i + 1 >= arguments.size()) return usageError(io, "convert: --text needs a file");
             options.textFile = arguments[++i];
-        } else if (a.size() > 1 && a.rfind("--", 0) == 0) return usageError(io, "convert: unknown option " + a);
-        else positional.push_back(a);
+        } else if (a.size() > 1 && a.rfind("--", 0) == 0)
+            return usageError(io, "convert: unknown option " + a);
+        else
+            positional.push_back(a);
     }
     if (positional.empty()) return usageError(io, "convert: missing KIND");
     if (positional.size() > 2) return usageError(io, "convert: too many arguments");
     options.kind = positional[0];
     if (positional.size() == 2) options.source = positional[1];
 
-    static const std::vector<std::string> kinds = {"md-to-html", "md-to-body", "html-to-body", "text-to-body",
-                                                   "body-to-md", "body-to-html", "clean-paste", "is-markdown",
+    static const std::vector<std::string> kinds = {"md-to-html",   "md-to-body",   "html-to-body", "text-to-body",
+                                                   "body-to-md",   "body-to-html", "clean-paste",  "is-markdown",
                                                    "detect-theme", "normalize-url"};
     if (std::find(kinds.begin(), kinds.end(), options.kind) == kinds.end())
         return usageError(io, "convert: unknown KIND " + options.kind);
@@ -94,12 +101,12 @@ int runConvert(const std::vector<std::string>& arguments, CliStreams& io)
 
 CliSubcommand convertSubcommand()
 {
-    return CliSubcommand{
-        "convert", "KIND [FILE|-] [OPTIONS]", "convert note content (input from FILE or standard input)",
-        "      KIND: md-to-html, md-to-body, html-to-body [--keep-whitespace], text-to-body,\n"
-        "            body-to-md, body-to-html, clean-paste [--text FILE] [--single-line],\n"
-        "            is-markdown, detect-theme, normalize-url. Bodies are compact JSON.\n",
-        runConvert};
+    return CliSubcommand{"convert", "KIND [FILE|-] [OPTIONS]",
+                         "convert note content (input from FILE or standard input)",
+                         "      KIND: md-to-html, md-to-body, html-to-body [--keep-whitespace], text-to-body,\n"
+                         "            body-to-md, body-to-html, clean-paste [--text FILE] [--single-line],\n"
+                         "            is-markdown, detect-theme, normalize-url. Bodies are compact JSON.\n",
+                         runConvert};
 }
 
 } // namespace nivora

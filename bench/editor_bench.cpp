@@ -63,7 +63,10 @@ constexpr int kPictureHeight = 1500;
     std::exit(2);
 }
 
-double ms(double seconds) { return seconds * 1000.0; }
+double ms(double seconds)
+{
+    return seconds * 1000.0;
+}
 
 // The median of several runs: each run returns the seconds of its own timed part, so that
 // setting up and restoring stay outside the figure.
@@ -109,9 +112,9 @@ private:
 
     std::string words(int count)
     {
-        static const char* const vocabulary[] = {"outline", "note", "project", "会話", "ログ", "table", "value",
-                                                 "render", "設計", "search", "node", "export", "改善", "cache",
-                                                 "layout", "の", "仕様を", "確認する", "editor", "paragraph"};
+        static const char* const vocabulary[] = {
+            "outline", "note",   "project", "会話",  "ログ",   "table", "value",  "render",   "設計",   "search",
+            "node",    "export", "改善",    "cache", "layout", "の",    "仕様を", "確認する", "editor", "paragraph"};
         std::string out;
         for (int i = 0; i < count; ++i) {
             if (i) out += ' ';
@@ -150,9 +153,10 @@ private:
         } else {
             inlines.push_back(text(words(2), json::array{mark("italic"), mark("underline")}));
             inlines.push_back(text(" " + words(4) + " "));
-            inlines.push_back(text(words(2), json::array{json::object{
-                                                 {"type", "externalLink"},
-                                                 {"attrs", {{"href", "https://example.com/" + std::to_string(m_blocks)}}}}}));
+            inlines.push_back(text(
+                words(2),
+                json::array{json::object{{"type", "externalLink"},
+                                         {"attrs", {{"href", "https://example.com/" + std::to_string(m_blocks)}}}}}));
         }
         inlines.push_back(text(" " + words(4) + "."));
         return textBlock("paragraph", std::move(inlines));
@@ -175,7 +179,8 @@ private:
     {
         json::array items;
         for (int i = 0; i < kLongListItems; ++i)
-            items.push_back(item({textBlock("paragraph", json::array{text("Item " + std::to_string(i) + ": " + words(3))})}));
+            items.push_back(
+                item({textBlock("paragraph", json::array{text("Item " + std::to_string(i) + ": " + words(3))})}));
         return list("bulletList", std::move(items));
     }
 
@@ -591,8 +596,8 @@ int imagePeak(const std::string& file)
         warm.setShown(true);
         const Body small = makeBody(normalizeBody(json::object{
             {"type", "doc"},
-            {"content", json::array{imageBlock(jpeg(photograph(64, 48, 1)), 0, 64, 48),
-                                    json::object{{"type", "paragraph"}}}}}));
+            {"content",
+             json::array{imageBlock(jpeg(photograph(64, 48, 1)), 0, 64, 48), json::object{{"type", "paragraph"}}}}}));
         openOrAbort(warm, small);
         if (layOutAndDecode(warm.document()) != 1) abortBench("warm-up picture not decoded");
     }
@@ -695,8 +700,8 @@ void benchPictureBody(const ScratchFolder& scratch)
 int main(int argc, char** argv)
 {
     // Text layout and fonts need a QGuiApplication; without a display it runs offscreen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
-        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc == 3 && std::string(argv[1]) == "--image-peak") return imagePeak(argv[2]);

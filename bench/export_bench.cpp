@@ -29,11 +29,12 @@ json::object textNode(const std::string& text, std::initializer_list<const char*
         for (const char* mark : marks) {
             if (std::string_view(mark) == "link")
                 array.push_back(json::object{{"type", "link"},
-                                             {"attrs", json::object{{"href", "https://example.test/a b(c)"},
-                                                                    {"target", "_blank"},
-                                                                    {"rel", "noopener noreferrer nofollow"},
-                                                                    {"class", nullptr},
-                                                                    {"title", nullptr}}}});
+                                             {"attrs",
+                                              json::object{{"href", "https://example.test/a b(c)"},
+                                                           {"target", "_blank"},
+                                                           {"rel", "noopener noreferrer nofollow"},
+                                                           {"class", nullptr},
+                                                           {"title", nullptr}}}});
             else
                 array.push_back(json::object{{"type", mark}});
         }
@@ -46,14 +47,15 @@ json::object textNode(const std::string& text, std::initializer_list<const char*
 json::object block(const char* type, json::array content, json::object attrs = {})
 {
     json::object node{{"type", type}};
-    if (!attrs.empty())
-        node["attrs"] = std::move(attrs);
-    if (!content.empty())
-        node["content"] = std::move(content);
+    if (!attrs.empty()) node["attrs"] = std::move(attrs);
+    if (!content.empty()) node["content"] = std::move(content);
     return node;
 }
 
-json::object paragraph(json::array inlines) { return block("paragraph", std::move(inlines)); }
+json::object paragraph(json::array inlines)
+{
+    return block("paragraph", std::move(inlines));
+}
 
 json::object listItem(const std::string& text, json::value status = nullptr)
 {
@@ -70,29 +72,37 @@ json::value sampleBody(int index)
     blocks.push_back(paragraph({textNode("会話ログ " + n + " の要約です。 "), textNode("bold", {"bold"}),
                                 textNode(" and ", {}), textNode("a link", {"link", "italic"}),
                                 json::object{{"type", "hardBreak"}}, textNode("code_* [x]", {"code"})}));
-    blocks.push_back(block("bulletList",
-                           {listItem("first point with enough words to be a typical line of text"),
-                            block("listItem", {paragraph({textNode("second")}),
-                                               block("orderedList", {listItem("nested a"), listItem("nested b")},
-                                                     {{"start", 3}, {"type", nullptr}})},
-                                  {{"taskStatus", nullptr}}),
-                            listItem("done", "checked"), listItem("todo", "unchecked")}));
+    blocks.push_back(block(
+        "bulletList",
+        {listItem("first point with enough words to be a typical line of text"),
+         block("listItem",
+               {paragraph({textNode("second")}),
+                block("orderedList", {listItem("nested a"), listItem("nested b")}, {{"start", 3}, {"type", nullptr}})},
+               {{"taskStatus", nullptr}}),
+         listItem("done", "checked"), listItem("todo", "unchecked")}));
     json::array cells1, cells2;
     for (const char* alignment : {"left", "center", "right"}) {
         cells1.push_back(block("tableCell", {paragraph({textNode("head")})}, {{"alignment", alignment}}));
         cells2.push_back(block("tableCell", {paragraph({textNode("a|b " + n)})}, {{"alignment", nullptr}}));
     }
     blocks.push_back(block("table", {block("tableRow", std::move(cells1)), block("tableRow", std::move(cells2))}));
-    blocks.push_back(block("codeBlock", {textNode("int main() {\n    return a < b && c > d;\n}\n")},
-                           {{"language", "cpp"}}));
+    blocks.push_back(
+        block("codeBlock", {textNode("int main() {\n    return a < b && c > d;\n}\n")}, {{"language", "cpp"}}));
     blocks.push_back(block("blockquote", {paragraph({textNode("quoted \"words\" & 'more'")})}));
     if (index % 25 == 0) {
         std::string data = "data:image/png;base64,";
         data.append(6000, 'A');
         blocks.push_back(block("clipboardImage", {},
-                               {{"src", data}, {"mimeType", "image/png"}, {"size", 4500}, {"width", nullptr},
-                                {"originalWidth", 64}, {"originalHeight", 64}, {"imageId", "id-" + n},
-                                {"name", "pic " + n + ".png"}, {"linkHref", ""}, {"targetNodeId", ""},
+                               {{"src", data},
+                                {"mimeType", "image/png"},
+                                {"size", 4500},
+                                {"width", nullptr},
+                                {"originalWidth", 64},
+                                {"originalHeight", 64},
+                                {"imageId", "id-" + n},
+                                {"name", "pic " + n + ".png"},
+                                {"linkHref", ""},
+                                {"targetNodeId", ""},
                                 {"targetAnchorId", ""}}));
     }
     blocks.push_back(paragraph({}));
@@ -115,8 +125,7 @@ Project sampleProject()
         node.title = "Node " + std::to_string(index) + " & title";
         node.icon = index % 3 == 0 ? std::optional<std::string>("📌") : std::nullopt;
         node.theme = index % 2 ? "claude" : "plain";
-        if (index % 4 == 0)
-            node.tags = {"tag one", "two"};
+        if (index % 4 == 0) node.tags = {"tag one", "two"};
         node.body = makeBody(sampleBody(index));
         project.nodes.push_back(std::move(node));
         return project.nodes.back().id;
@@ -125,8 +134,7 @@ Project sampleProject()
         const std::string topId = add(std::nullopt, top);
         for (int child = 0; child < 9; ++child) {
             const std::string childId = add(topId, child);
-            for (int grand = 0; grand < 10; ++grand)
-                add(childId, grand);
+            for (int grand = 0; grand < 10; ++grand) add(childId, grand);
         }
     }
     return project;
@@ -164,8 +172,7 @@ int main()
         {"Boost.JSON serialise of the bodies",
          [&] {
              std::size_t total = 0;
-             for (const OutlineNode& node : project.nodes)
-                 total += json::serialize(node.bodyValue()).size();
+             for (const OutlineNode& node : project.nodes) total += json::serialize(node.bodyValue()).size();
              return total;
          }},
         {"projectToMarkdown", [&] { return projectToMarkdown(project).size(); }},

@@ -39,7 +39,10 @@ namespace {
     std::exit(2);
 }
 
-double ms(double seconds) { return seconds * 1000.0; }
+double ms(double seconds)
+{
+    return seconds * 1000.0;
+}
 
 void printRow(const char* operation, double figure, const char* formula, double goal, const std::string& note)
 {
@@ -75,7 +78,10 @@ double runCommand(const std::string& command)
     return secondsSince(start);
 }
 
-bool haveTool(const char* name) { return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0; }
+bool haveTool(const char* name)
+{
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // A photograph stand-in: smooth gradients and soft shapes with a little grain.
 QImage photograph(int width, int height, bool transparent)
@@ -129,13 +135,14 @@ void benchJpeg(const ScratchFolder& scratch)
     const std::string source = scratch.file("photo.jpg");
     writeFile(source, encodedOrAbort(nivora::encodeJpeg(photograph(width, height, false), 92), "jpeg"));
     const QByteArray bytes = readFile(source);
-    std::printf("\n40-megapixel photograph-like JPEG (%d x %d, %.1f MB source)\n", width, height, bytes.size() / 1048576.0);
+    std::printf("\n40-megapixel photograph-like JPEG (%d x %d, %.1f MB source)\n", width, height,
+                bytes.size() / 1048576.0);
 
     const std::string ppm = scratch.file("photo.ppm");
     const std::string out = scratch.file("out.jpg");
     const double baseline = bestOf(3, [&](int) {
-        return runCommand("djpeg -outfile '" + ppm + "' '" + source + "' && cjpeg -quality 80 -outfile '" + out +
-                          "' '" + ppm + "'");
+        return runCommand("djpeg -outfile '" + ppm + "' '" + source + "' && cjpeg -quality 80 -outfile '" + out + "' '"
+                          + ppm + "'");
     });
     std::printf("  baseline J (djpeg + cjpeg -quality 80, through a file): %.1f ms\n", ms(baseline));
 
@@ -177,9 +184,8 @@ void benchQuantize(const ScratchFolder& scratch)
     std::printf("\n12-megapixel transparent PNG (%d x %d, %.1f MB)\n", width, height, bytes.size() / 1048576.0);
 
     const std::string out = scratch.file("quantized.png");
-    const double baseline = bestOf(2, [&](int) {
-        return runCommand("pngquant --force --output '" + out + "' '" + source + "'");
-    });
+    const double baseline = bestOf(
+        2, [&](int) { return runCommand("pngquant --force --output '" + out + "' '" + source + "'"); });
     std::printf("  baseline Q (pngquant, default speed): %.1f ms, %.1f MB\n", ms(baseline),
                 readFile(out).size() / 1048576.0);
 
@@ -219,8 +225,8 @@ void benchZip()
         qsizetype at = 0;
         for (const ZipEntry& entry : entries) {
             std::memcpy(copy.data() + at, entry.bytes.constData(), std::size_t(entry.bytes.size()));
-            crcSink ^= std::uint32_t(::crc32_z(0, reinterpret_cast<const Bytef*>(entry.bytes.constData()),
-                                               std::size_t(entry.bytes.size())));
+            crcSink ^= std::uint32_t(
+                ::crc32_z(0, reinterpret_cast<const Bytef*>(entry.bytes.constData()), std::size_t(entry.bytes.size())));
             at += entry.bytes.size();
         }
         return secondsSince(start);
@@ -254,8 +260,9 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--jpeg-peak") return jpegPeak(argv[2]);
     for (const char* tool : {"djpeg", "cjpeg", "pngquant"})
-        if (!haveTool(tool)) abortBench(std::string("baseline tool missing: ") + tool +
-                                        " (Debian packages libjpeg-turbo-progs, pngquant)");
+        if (!haveTool(tool))
+            abortBench(std::string("baseline tool missing: ") + tool
+                       + " (Debian packages libjpeg-turbo-progs, pngquant)");
 
     std::printf("Image benchmark (best of several runs; ratio = figure / goal)\n");
     ScratchFolder scratch;

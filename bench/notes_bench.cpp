@@ -31,8 +31,8 @@ double bestMs(int rounds, const std::function<void()>& work)
 
 std::string words(std::mt19937& random, int count)
 {
-    static const char* vocabulary[] = {"outline", "note", "project", "会話", "ログ", "table", "value", "render",
-                                       "設計", "search", "node", "export", "改善", "cache", "layout"};
+    static const char* vocabulary[] = {"outline", "note",   "project", "会話",   "ログ", "table", "value", "render",
+                                       "設計",    "search", "node",    "export", "改善", "cache", "layout"};
     std::string out;
     for (int i = 0; i < count; ++i) {
         if (i) out += ' ';
@@ -49,12 +49,13 @@ std::string chatMarkdown(std::size_t bytes)
     int turn = 0;
     while (out.size() < bytes) {
         out += "## Turn " + std::to_string(++turn) + "\n\n";
-        out += words(random, 40) + " **" + words(random, 3) + "** and `code` with [a link](https://example.com/" +
-               std::to_string(turn) + ").\n" + words(random, 25) + "\n\n";
+        out += words(random, 40) + " **" + words(random, 3) + "** and `code` with [a link](https://example.com/"
+            + std::to_string(turn) + ").\n" + words(random, 25) + "\n\n";
         for (int i = 0; i < 5; ++i) out += "- " + words(random, 8) + "\n";
         out += "\n- [x] " + words(random, 4) + "\n- [ ] " + words(random, 4) + "\n\n";
         out += "| a | b | c |\n|---|:-:|--:|\n";
-        for (int i = 0; i < 4; ++i) out += "| " + words(random, 2) + " | " + words(random, 2) + " | " + std::to_string(i) + " |\n";
+        for (int i = 0; i < 4; ++i)
+            out += "| " + words(random, 2) + " | " + words(random, 2) + " | " + std::to_string(i) + " |\n";
         out += "\n```cpp\nint main() { return " + std::to_string(turn) + "; }\n```\n\n> " + words(random, 15) + "\n\n";
     }
     return out;
@@ -68,20 +69,32 @@ std::string chatPageHtml(std::size_t bytes)
     int turn = 0;
     while (out.size() < bytes) {
         ++turn;
-        out += "<div class=\"turn\" data-message-author-role=\"assistant\" data-turn=\"" + std::to_string(turn) +
-               "\"><div class=\"markdown prose\"><h2>" + words(random, 3) + "</h2><p>" + words(random, 30) +
-               " <strong>" + words(random, 2) + "</strong> <span class=\"k\">" + words(random, 5) + "</span> <a href=\"https://x.y\">l</a></p><ul>";
+        out += "<div class=\"turn\" data-message-author-role=\"assistant\" data-turn=\"" + std::to_string(turn)
+            + "\"><div class=\"markdown prose\"><h2>" + words(random, 3) + "</h2><p>" + words(random, 30) + " <strong>"
+            + words(random, 2) + "</strong> <span class=\"k\">" + words(random, 5)
+            + "</span> <a href=\"https://x.y\">l</a></p><ul>";
         for (int i = 0; i < 5; ++i) out += "<li><p>" + words(random, 8) + "</p></li>";
-        out += "</ul><pre><code class=\"language-js\">let a = " + std::to_string(turn) + ";\nconsole.log(a);</code></pre><table><thead><tr><th>a</th><th>b</th></tr></thead><tbody>";
-        for (int i = 0; i < 3; ++i) out += "<tr><td>" + words(random, 2) + "</td><td>" + words(random, 2) + "</td></tr>";
+        out += "</ul><pre><code class=\"language-js\">let a = " + std::to_string(turn)
+            + ";\nconsole.log(a);</code></pre><table><thead><tr><th>a</th><th>b</th></tr></thead><tbody>";
+        for (int i = 0; i < 3; ++i)
+            out += "<tr><td>" + words(random, 2) + "</td><td>" + words(random, 2) + "</td></tr>";
         out += "</tbody></table><button>copy</button><svg><path d=\"M0 0\"/></svg></div></div>";
     }
     return out + "</main></body></html>";
 }
 
-int noBlock(MD_BLOCKTYPE, void*, void*) { return 0; }
-int noSpan(MD_SPANTYPE, void*, void*) { return 0; }
-int noText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void*) { return 0; }
+int noBlock(MD_BLOCKTYPE, void*, void*)
+{
+    return 0;
+}
+int noSpan(MD_SPANTYPE, void*, void*)
+{
+    return 0;
+}
+int noText(MD_TEXTTYPE, const MD_CHAR*, MD_SIZE, void*)
+{
+    return 0;
+}
 
 void md4cParse(const std::string& text)
 {

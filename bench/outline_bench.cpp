@@ -46,8 +46,8 @@ double millis(const std::function<void()>& run, int repeats)
 Body generatedBody(std::mt19937& rng, std::size_t bytes)
 {
     static const std::vector<std::string> words = {
-        "outline", "search", "node", "tree", "history", "template", "Project", "ANCHOR", "memo", "idea",
-        "会話", "ログ", "仕様", "アイデア", "テスト", "kettle", "orbit", "vector", "Umbrella", "zephyr"};
+        "outline", "search", "node", "tree",     "history", "template", "Project", "ANCHOR", "memo",     "idea",
+        "会話",    "ログ",   "仕様", "アイデア", "テスト",  "kettle",   "orbit",   "vector", "Umbrella", "zephyr"};
     boost::json::array paragraphs;
     std::string text;
     std::size_t total = 0;
@@ -135,7 +135,8 @@ int main()
     const auto keystroke = [&](const char* query) {
         const std::vector<SearchHit> hits = globalSearch(project, query, "en", &cache);
         std::size_t snippetBytes = 0;
-        for (std::size_t i = 0; i < std::min(hits.size(), kRowsInView); ++i) snippetBytes += hitSnippet(hits[i], &cache).size();
+        for (std::size_t i = 0; i < std::min(hits.size(), kRowsInView); ++i)
+            snippetBytes += hitSnippet(hits[i], &cache).size();
         snippetSink = snippetBytes;
         return hits.size();
     };
@@ -148,7 +149,8 @@ int main()
     }
     const double uncached = millis([&] { globalSearch(project, "ide", "en"); }, 3);
     const double uncachedBase = millis([&] { scan("ide"); }, 3);
-    std::printf("%-34s %10.2f %10.2f %8.2f\n", "\"ide\" without a cache", uncached, uncachedBase, uncached / uncachedBase);
+    std::printf("%-34s %10.2f %10.2f %8.2f\n", "\"ide\" without a cache", uncached, uncachedBase,
+                uncached / uncachedBase);
 
     std::printf("\n%-34s %10s %10s %8s\n", "tree edits", "ms", "scan ms", "ratio");
     const double scanBase = millis([&] { scan("qqzx"); }, 5);
@@ -160,19 +162,27 @@ int main()
     TreeHistories histories;
     int counter = 0;
     const std::string renamed = project.nodes[5000].id;
-    const double rename = millis([&] {
-        commitTreeEdit(w, histories, [&](const Project& p) { return renameNode(p, renamed, "r" + std::to_string(++counter)); });
-    }, 60);
+    const double rename = millis(
+        [&] {
+            commitTreeEdit(w, histories,
+                           [&](const Project& p) { return renameNode(p, renamed, "r" + std::to_string(++counter)); });
+        },
+        60);
     std::printf("%-34s %10.3f %10.2f %8.3f\n", "commitTreeEdit rename, 10 MB", rename, scanBase, rename / scanBase);
 
     const Project light = generatedProject(0);
     Workspace lw = workspaceWith(light);
     TreeHistories lightHistories;
     const std::string lightRenamed = light.nodes[5000].id;
-    const double lightRename = millis([&] {
-        commitTreeEdit(lw, lightHistories, [&](const Project& p) { return renameNode(p, lightRenamed, "r" + std::to_string(++counter)); });
-    }, 60);
-    std::printf("%-34s %10.3f %10.2f %8.3f\n", "commitTreeEdit rename, empty bodies", lightRename, scanBase, lightRename / scanBase);
+    const double lightRename = millis(
+        [&] {
+            commitTreeEdit(lw, lightHistories, [&](const Project& p) {
+                return renameNode(p, lightRenamed, "r" + std::to_string(++counter));
+            });
+        },
+        60);
+    std::printf("%-34s %10.3f %10.2f %8.3f\n", "commitTreeEdit rename, empty bodies", lightRename, scanBase,
+                lightRename / scanBase);
     std::printf("%-34s %10.2f\n", "  10 MB / empty bodies", rename / lightRename);
 
     // Drag the first top-level subtree (1,000 nodes) below the last one and back.
@@ -181,12 +191,14 @@ int main()
     for (const OutlineNode& n : project.nodes)
         if (!n.parentId && n.orderIndex == kTopLevel - 1) last = n.id;
     bool toEnd = true;
-    const double drop = millis([&] {
-        commitTreeEdit(w, histories, [&](const Project& p) {
-            return toEnd ? dropNode(p, first, last, DropMode::After) : dropNode(p, first, last, DropMode::Before);
-        });
-        toEnd = !toEnd;
-    }, 20);
+    const double drop = millis(
+        [&] {
+            commitTreeEdit(w, histories, [&](const Project& p) {
+                return toEnd ? dropNode(p, first, last, DropMode::After) : dropNode(p, first, last, DropMode::Before);
+            });
+            toEnd = !toEnd;
+        },
+        20);
     std::printf("%-34s %10.3f %10.2f %8.3f\n", "commitTreeEdit drop, 1,000 nodes", drop, scanBase, drop / scanBase);
     const double undo = millis([&] { undoTreeEdit(w, histories); }, 20);
     std::printf("%-34s %10.3f %10.2f %8.3f\n", "undoTreeEdit", undo, scanBase, undo / scanBase);

@@ -61,8 +61,8 @@ inline std::string generatedTime(std::size_t minutes)
     const std::size_t hour = (minutes / 60) % 24;
     const std::size_t minute = minutes % 60;
     char text[32];
-    std::snprintf(text, sizeof text, "2026-03-%02zuT%02zu:%02zu:%02zu.%03zuZ", day, hour, minute,
-                  (minutes * 7) % 60, (minutes * 37) % 1000);
+    std::snprintf(text, sizeof text, "2026-03-%02zuT%02zu:%02zu:%02zu.%03zuZ", day, hour, minute, (minutes * 7) % 60,
+                  (minutes * 37) % 1000);
     return text;
 }
 
@@ -70,9 +70,9 @@ inline std::string generatedTime(std::size_t minutes)
 inline std::string generatedWords(SeededRandom& random, std::size_t low, std::size_t high)
 {
     static constexpr std::array<std::string_view, 24> words = {
-        "会議",    "議事録", "次回までに", "確認する", "仕様",     "の",         "を",     "は",
-        "資料",    "見直し", "予定",       "担当",     "release", "review",     "draft",  "client",
-        "スケジュール", "課題", "対応",      "メモ",     "outline", "deadline",  "進捗",   "共有"};
+        "会議",         "議事録", "次回までに", "確認する", "仕様",    "の",       "を",    "は",
+        "資料",         "見直し", "予定",       "担当",     "release", "review",   "draft", "client",
+        "スケジュール", "課題",   "対応",       "メモ",     "outline", "deadline", "進捗",  "共有"};
     std::string text;
     const std::size_t count = random.between(low, high);
     for (std::size_t i = 0; i < count; ++i) {

@@ -73,8 +73,10 @@ inline void execute(sqlite3* db, const char* sql)
 
 inline void bindOptional(sqlite3_stmt* statement, int index, const std::optional<std::string>& text)
 {
-    if (text) sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
-    else sqlite3_bind_null(statement, index);
+    if (text)
+        sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()), SQLITE_STATIC);
+    else
+        sqlite3_bind_null(statement, index);
 }
 
 // Every row of the project, inside the caller's transaction.
@@ -92,8 +94,8 @@ inline void writeRows(sqlite3* db, const Project& project, const std::vector<Nod
                       SQLITE_STATIC);
     check(sqlite3_step(statement), db, "insert project");
     sqlite3_finalize(statement);
-    check(sqlite3_prepare_v2(db, "INSERT INTO nodes VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)",
-                             -1, &statement, nullptr),
+    check(sqlite3_prepare_v2(db, "INSERT INTO nodes VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)", -1,
+                             &statement, nullptr),
           db, "prepare nodes");
     for (const NodeRow& row : rows) {
         const OutlineNode& node = *row.node;
@@ -107,10 +109,8 @@ inline void writeRows(sqlite3* db, const Project& project, const std::vector<Nod
         sqlite3_bind_text(statement, 8, row.tagsJson.data(), static_cast<int>(row.tagsJson.size()), SQLITE_STATIC);
         sqlite3_bind_int(statement, 9, node.collapsed ? 1 : 0);
         sqlite3_bind_int(statement, 10, node.locked ? 1 : 0);
-        sqlite3_bind_text(statement, 11, node.createdAt.data(), static_cast<int>(node.createdAt.size()),
-                          SQLITE_STATIC);
-        sqlite3_bind_text(statement, 12, node.updatedAt.data(), static_cast<int>(node.updatedAt.size()),
-                          SQLITE_STATIC);
+        sqlite3_bind_text(statement, 11, node.createdAt.data(), static_cast<int>(node.createdAt.size()), SQLITE_STATIC);
+        sqlite3_bind_text(statement, 12, node.updatedAt.data(), static_cast<int>(node.updatedAt.size()), SQLITE_STATIC);
         check(sqlite3_step(statement), db, "insert node");
         sqlite3_reset(statement);
     }
@@ -122,13 +122,14 @@ inline void insertRows(const std::string& path, const std::string& rawKey, const
                        const std::vector<NodeRow>& rows)
 {
     sqlite3* db = openRaw(path, rawKey);
-    execute(db, "CREATE TABLE IF NOT EXISTS metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                "CREATE TABLE IF NOT EXISTS project (id TEXT PRIMARY KEY, name TEXT NOT NULL, selected_id TEXT "
-                "NOT NULL, updated_at TEXT NOT NULL);"
-                "CREATE TABLE IF NOT EXISTS nodes (id TEXT PRIMARY KEY, parent_id TEXT, order_index INTEGER NOT "
-                "NULL, title TEXT NOT NULL, icon TEXT, body_json TEXT NOT NULL, theme TEXT NOT NULL, tags_json "
-                "TEXT NOT NULL, collapsed INTEGER NOT NULL, locked INTEGER NOT NULL DEFAULT 0, created_at TEXT "
-                "NOT NULL, updated_at TEXT NOT NULL);");
+    execute(db,
+            "CREATE TABLE IF NOT EXISTS metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS project (id TEXT PRIMARY KEY, name TEXT NOT NULL, selected_id TEXT "
+            "NOT NULL, updated_at TEXT NOT NULL);"
+            "CREATE TABLE IF NOT EXISTS nodes (id TEXT PRIMARY KEY, parent_id TEXT, order_index INTEGER NOT "
+            "NULL, title TEXT NOT NULL, icon TEXT, body_json TEXT NOT NULL, theme TEXT NOT NULL, tags_json "
+            "TEXT NOT NULL, collapsed INTEGER NOT NULL, locked INTEGER NOT NULL DEFAULT 0, created_at TEXT "
+            "NOT NULL, updated_at TEXT NOT NULL);");
     execute(db, "BEGIN");
     writeRows(db, project, rows);
     execute(db, "COMMIT");
@@ -187,8 +188,9 @@ inline std::uint64_t selectRows(const std::string& path, const std::string& rawK
 inline void replacePayload(const std::string& path, const std::string& rawKey, const std::string& payload)
 {
     sqlite3* db = openRaw(path, rawKey);
-    execute(db, "CREATE TABLE IF NOT EXISTS exit_drafts (id INTEGER PRIMARY KEY CHECK(id = 1), payload TEXT NOT "
-                "NULL);");
+    execute(db,
+            "CREATE TABLE IF NOT EXISTS exit_drafts (id INTEGER PRIMARY KEY CHECK(id = 1), payload TEXT NOT "
+            "NULL);");
     execute(db, "BEGIN");
     sqlite3_stmt* statement = nullptr;
     check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO exit_drafts(id, payload) VALUES (1, ?1)", -1, &statement,

@@ -35,14 +35,20 @@ namespace {
     std::exit(2);
 }
 
-double ms(double seconds) { return seconds * 1000.0; }
+double ms(double seconds)
+{
+    return seconds * 1000.0;
+}
 
 struct Verdict {
     double ratio;
     const char* word;
 };
 
-Verdict verdict(double figure, double goal) { return {figure / goal, figure <= goal ? "PASS" : "OVER"}; }
+Verdict verdict(double figure, double goal)
+{
+    return {figure / goal, figure <= goal ? "PASS" : "OVER"};
+}
 
 void printRow(std::string_view operation, double figure, std::string_view formula, double goal, const char* note)
 {
@@ -269,8 +275,8 @@ void printCase(const Case& c, const Figures& f, double k)
                     increase / static_cast<double>(f.fileBytes));
         std::printf("  %-22s %10.1f MB   counting the process's library start-up too\n", "",
                     (f.memory->afterKiB - f.memory->startKiB) / 1024.0);
-        std::printf("  %-22s %10.1f MB   the parsed bodies alone (%.2f x file size), kept by the loaded project\n",
-                    "", f.parsedBytes / 1048576.0, f.parsedBytes / static_cast<double>(f.fileBytes));
+        std::printf("  %-22s %10.1f MB   the parsed bodies alone (%.2f x file size), kept by the loaded project\n", "",
+                    f.parsedBytes / 1048576.0, f.parsedBytes / static_cast<double>(f.fileBytes));
     }
 }
 

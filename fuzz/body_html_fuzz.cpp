@@ -11,8 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > 64 * 1024)
-        return 0; // gumbo's cost grows with the square of the nesting depth
+    if (size > 64 * 1024) return 0; // gumbo's cost grows with the square of the nesting depth
     const std::string_view html(reinterpret_cast<const char*>(data), size);
     for (bool keep : {false, true}) {
         const boost::json::value body = nivora::parseBodyHtml(html, {.keepWhitespace = keep});

@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
-    if (size > 4096)
-        return 0;
+    if (size > 4096) return 0;
     const std::string failure = nivora::testing_support::runEditorSequence(data, size);
     if (!failure.empty()) {
         std::fprintf(stderr, "%s\n", failure.c_str());

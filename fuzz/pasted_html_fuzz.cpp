@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view html = input.substr(0, split);
     const std::string_view plain = split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
     const bool singleLine = plain.find_first_of("\r\n") == std::string_view::npos;
-    const std::string cleaned = nivora::cleanPastedHtml(html, plain, singleLine ? nivora::SingleLine::Yes : nivora::SingleLine::No);
+    const std::string cleaned = nivora::cleanPastedHtml(html, plain,
+                                                        singleLine ? nivora::SingleLine::Yes : nivora::SingleLine::No);
     nivora::fuzz::requireLoadable(nivora::parseBodyHtml(cleaned, nivora::BodyHtmlOptions{true}));
     (void)nivora::detectSourceTheme(html);
     return 0;

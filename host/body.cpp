@@ -14,14 +14,11 @@ namespace {
 bool isPlainDocument(const json::value& value)
 {
     const json::object* object = value.if_object();
-    if (!object)
-        return false;
+    if (!object) return false;
     const json::value* type = object->if_contains("type");
-    if (!type || !type->is_string() || type->get_string() != "doc")
-        return false;
+    if (!type || !type->is_string() || type->get_string() != "doc") return false;
     const json::value* content = object->if_contains("content");
-    if (object->size() != (content ? 2u : 1u))
-        return false;
+    if (object->size() != (content ? 2u : 1u)) return false;
     return !content || content->is_array();
 }
 
@@ -31,8 +28,7 @@ void appendJson(std::string& out, const json::value& value)
     json::serializer serializer;
     serializer.reset(&value);
     while (!serializer.done()) {
-        if (out.size() == out.capacity())
-            out.reserve(std::max<std::size_t>(out.capacity() * 2, 4096));
+        if (out.size() == out.capacity()) out.reserve(std::max<std::size_t>(out.capacity() * 2, 4096));
         const std::size_t used = out.size();
         out.resize(out.capacity());
         const json::string_view written = serializer.read(out.data() + used, out.size() - used);
@@ -77,8 +73,7 @@ const json::value& Body::operator*() const
     std::call_once(data.built, [&data] {
         json::array content;
         content.reserve(data.elements.size());
-        for (const Element& element : data.elements)
-            content.push_back(*element);
+        for (const Element& element : data.elements) content.push_back(*element);
         json::object doc;
         doc["type"] = "doc";
         doc["content"] = std::move(content);
@@ -89,52 +84,47 @@ const json::value& Body::operator*() const
 
 const std::vector<Body::Element>& Body::elements() const
 {
-    if (!isDocument())
-        return noElements();
+    if (!isDocument()) return noElements();
     const Data& data = *m_data;
     std::call_once(data.split, [&data] {
         const std::shared_ptr<const json::value>& whole = data.whole;
         if (const json::value* content = whole->get_object().if_contains("content")) {
             data.elements.reserve(content->get_array().size());
             // Each element shares the whole value, so it lives as long as any of them does.
-            for (const json::value& element : content->get_array())
-                data.elements.push_back(Element(whole, &element));
+            for (const json::value& element : content->get_array()) data.elements.push_back(Element(whole, &element));
         }
     });
     return data.elements;
 }
 
-bool Body::isDocument() const { return m_data && m_data->document; }
+bool Body::isDocument() const
+{
+    return m_data && m_data->document;
+}
 
 bool sameJson(const json::value& a, const json::value& b)
 {
-    if (a.kind() != b.kind())
-        return false;
+    if (a.kind() != b.kind()) return false;
     switch (a.kind()) {
-    case json::kind::object: {
-        const json::object& x = a.get_object();
-        const json::object& y = b.get_object();
-        if (x.size() != y.size())
-            return false;
-        for (const auto& member : x) {
-            const json::value* other = y.if_contains(member.key());
-            if (!other || !sameJson(member.value(), *other))
-                return false;
+        case json::kind::object: {
+            const json::object& x = a.get_object();
+            const json::object& y = b.get_object();
+            if (x.size() != y.size()) return false;
+            for (const auto& member : x) {
+                const json::value* other = y.if_contains(member.key());
+                if (!other || !sameJson(member.value(), *other)) return false;
+            }
+            return true;
         }
-        return true;
-    }
-    case json::kind::array: {
-        const json::array& x = a.get_array();
-        const json::array& y = b.get_array();
-        if (x.size() != y.size())
-            return false;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            if (!sameJson(x[i], y[i]))
-                return false;
-        return true;
-    }
-    default:
-        return a == b;
+        case json::kind::array: {
+            const json::array& x = a.get_array();
+            const json::array& y = b.get_array();
+            if (x.size() != y.size()) return false;
+            for (std::size_t i = 0; i < x.size(); ++i)
+                if (!sameJson(x[i], y[i])) return false;
+            return true;
+        }
+        default: return a == b;
     }
 }
 
@@ -152,8 +142,7 @@ void appendBodyJson(std::string& out, const Body& body)
     out += R"({"type":"doc","content":[)";
     bool first = true;
     for (const Body::Element& element : body.elements()) {
-        if (!first)
-            out += ',';
+        if (!first) out += ',';
         first = false;
         appendJson(out, *element);
     }

@@ -37,16 +37,13 @@ public:
     template <class Visit>
     void forEachElement(Visit visit) const
     {
-        if (!isDocument())
-            return;
+        if (!isDocument()) return;
         if (m_data->madeOfElements) {
-            for (const Element& element : m_data->elements)
-                visit(*element);
+            for (const Element& element : m_data->elements) visit(*element);
             return;
         }
         if (const boost::json::value* content = m_data->whole->get_object().if_contains("content"))
-            for (const boost::json::value& element : content->get_array())
-                visit(element);
+            for (const boost::json::value& element : content->get_array()) visit(element);
     }
     // Whether the elements are the whole body (a document without other members).
     bool isDocument() const;
@@ -81,7 +78,10 @@ private:
     std::shared_ptr<const Data> m_data;
 };
 
-inline Body makeBody(boost::json::value value) { return Body::ofValue(std::move(value)); }
+inline Body makeBody(boost::json::value value)
+{
+    return Body::ofValue(std::move(value));
+}
 
 // Deep equality without copying (Boost.JSON's own comparison of objects copies members).
 // Kinds must match: 1 and 1.0 differ.

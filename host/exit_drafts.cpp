@@ -32,7 +32,8 @@ Result<fs::path> storePath(const HostContext& context)
 Result<void> storePayload(sqlite3* db, const std::string& payload)
 {
     if (Result<void> created = executeSql(
-            db, "CREATE TABLE IF NOT EXISTS exit_drafts (id INTEGER PRIMARY KEY CHECK(id = 1), payload TEXT NOT NULL);");
+            db,
+            "CREATE TABLE IF NOT EXISTS exit_drafts (id INTEGER PRIMARY KEY CHECK(id = 1), payload TEXT NOT NULL);");
         !created)
         return created;
     if (Result<void> begun = executeSql(db, "BEGIN"); !begun) return begun;
@@ -45,8 +46,7 @@ Result<void> storePayload(sqlite3* db, const std::string& payload)
 
     Result<Statement> insert = Statement::prepare(db, "INSERT OR REPLACE INTO exit_drafts(id, payload) VALUES (1, ?1)");
     if (!insert) return rollBack(insert.error());
-    if (insert->bindText(1, payload) != SQLITE_OK || insert->step() != SQLITE_DONE)
-        return rollBack(databaseError(db));
+    if (insert->bindText(1, payload) != SQLITE_OK || insert->step() != SQLITE_DONE) return rollBack(databaseError(db));
     insert->reset();
     if (Result<void> committed = executeSql(db, "COMMIT"); !committed) return rollBack(committed.error());
     return {};

@@ -10,8 +10,7 @@ namespace json = boost::json;
 
 JsonFieldReader::JsonFieldReader(const json::object& object, FieldOwner owner, std::string_view name)
     : m_object(object), m_owner(owner), m_name(name)
-{
-}
+{}
 
 void JsonFieldReader::setError(std::string text)
 {
@@ -47,7 +46,10 @@ const json::value* JsonFieldReader::require(std::string_view key)
     return nullptr;
 }
 
-const json::value* JsonFieldReader::any(std::string_view key) { return require(key); }
+const json::value* JsonFieldReader::any(std::string_view key)
+{
+    return require(key);
+}
 
 std::string JsonFieldReader::string(std::string_view key)
 {

@@ -14,8 +14,8 @@ std::optional<KeyCache::Key> deriveSqlcipherKey(std::string_view passphrase, con
 {
     KeyCache::Key key{};
     if (PKCS5_PBKDF2_HMAC(passphrase.data(), static_cast<int>(passphrase.size()), salt.data(),
-                          static_cast<int>(salt.size()), kIterations, EVP_sha512(),
-                          static_cast<int>(key.size()), key.data())
+                          static_cast<int>(salt.size()), kIterations, EVP_sha512(), static_cast<int>(key.size()),
+                          key.data())
         != 1)
         return std::nullopt;
     return key;

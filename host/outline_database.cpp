@@ -61,8 +61,8 @@ Result<void> applyKey(const HostContext& context, sqlite3* db, const std::string
     KeyCache::Salt salt{};
     if (!fileSalt(path, salt)) return fail(std::string(kKeyFailed) + "no random bytes for the key salt");
 
-    std::optional<KeyCache::Key> key =
-        context.keyCache ? context.keyCache->derive(keyText, salt) : deriveSqlcipherKey(keyText, salt);
+    std::optional<KeyCache::Key> key = context.keyCache ? context.keyCache->derive(keyText, salt)
+                                                        : deriveSqlcipherKey(keyText, salt);
     if (!key) return fail(std::string(kKeyFailed) + "key derivation failed");
 
     static constexpr char kHex[] = "0123456789abcdef";
@@ -105,11 +105,11 @@ bool keyOpensDatabase(sqlite3* db)
 const char* typeName(int type)
 {
     switch (type) {
-    case SQLITE_INTEGER: return "an integer";
-    case SQLITE_FLOAT: return "a real number";
-    case SQLITE_TEXT: return "text";
-    case SQLITE_BLOB: return "a blob";
-    default: return "NULL";
+        case SQLITE_INTEGER: return "an integer";
+        case SQLITE_FLOAT: return "a real number";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "a blob";
+        default: return "NULL";
     }
 }
 
@@ -289,8 +289,9 @@ Result<void> writeProjectRows(sqlite3* db, const Project& project, bool password
     }
 
     Result<Statement> insert = Statement::prepare(
-        db, "INSERT INTO nodes (id, parent_id, order_index, title, icon, body_json, theme, tags_json, collapsed, "
-            "locked, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+        db,
+        "INSERT INTO nodes (id, parent_id, order_index, title, icon, body_json, theme, tags_json, collapsed, "
+        "locked, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
     if (!insert) return insert.failure();
 
     json::serializer serializer;
@@ -336,17 +337,16 @@ Result<ProjectRows> readProjectRows(sqlite3* db)
         return std::string(query->columnText(0));
     };
 
-    const std::optional<std::string> version =
-        metadataValue("SELECT value FROM metadata WHERE key = 'format_version'");
+    const std::optional<std::string> version = metadataValue("SELECT value FROM metadata WHERE key = 'format_version'");
     if (!version) return fail(kNotOutlineFile);
     if (*version != "1" && *version != "2.0") return fail("未対応の.nvx形式です（バージョン " + *version + "）。");
 
-    rows.passwordProtected =
-        metadataValue("SELECT value FROM metadata WHERE key = 'password_protected'") == std::optional<std::string>("1");
+    rows.passwordProtected = metadataValue("SELECT value FROM metadata WHERE key = 'password_protected'")
+        == std::optional<std::string>("1");
 
     {
-        Result<Statement> project =
-            Statement::prepare(db, "SELECT id, name, selected_id, updated_at FROM project LIMIT 1");
+        Result<Statement> project = Statement::prepare(db,
+                                                       "SELECT id, name, selected_id, updated_at FROM project LIMIT 1");
         if (!project) return fail(kProjectUnreadable + project.error());
         const int rc = project->step();
         if (rc == SQLITE_DONE) return fail(std::string(kProjectUnreadable) + "the project table has no row");
@@ -360,8 +360,9 @@ Result<ProjectRows> readProjectRows(sqlite3* db)
     // One plain scan, sorted afterwards: an ORDER BY would make SQLite copy every body through
     // its sorter, doubling the memory of a load full of images.
     Result<Statement> nodes = Statement::prepare(
-        db, "SELECT id, parent_id, order_index, title, icon, body_json, theme, tags_json, collapsed, locked, "
-            "created_at, updated_at FROM nodes");
+        db,
+        "SELECT id, parent_id, order_index, title, icon, body_json, theme, tags_json, collapsed, locked, "
+        "created_at, updated_at FROM nodes");
     if (!nodes) return nodes.failure();
 
     json::parse_options options;

@@ -50,8 +50,7 @@ Result<Project> saveNvx(const HostContext& context, const std::string& path, Pro
 
     if (existedBefore) {
         const std::int64_t now = context.nowMillis ? context.nowMillis() : systemNowMillis();
-        if (Result<std::filesystem::path> backup = backupBeforeSave(path, now); !backup)
-            return backup.failure();
+        if (Result<std::filesystem::path> backup = backupBeforeSave(path, now); !backup) return backup.failure();
     }
 
     if (Result<void> schema = prepareOutlineSchema(db); !schema) return schema.failure();
@@ -73,8 +72,7 @@ Result<Project> saveNvx(const HostContext& context, const std::string& path, Pro
     return project;
 }
 
-Result<Project> loadNvx(const HostContext& context, const std::string& path,
-                        const std::optional<std::string>& password)
+Result<Project> loadNvx(const HostContext& context, const std::string& path, const std::optional<std::string>& password)
 {
     if (!hasExtension(path, {"nvx"})) return fail(kWrongExtension);
 

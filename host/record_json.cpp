@@ -130,12 +130,17 @@ json::array projectsToJson(const std::vector<Project>& projects)
 
 namespace {
 
-void appendString(std::string& out, std::string_view text) { out += json::serialize(json::string_view(text)); }
+void appendString(std::string& out, std::string_view text)
+{
+    out += json::serialize(json::string_view(text));
+}
 
 void appendOptionalString(std::string& out, const std::optional<std::string>& text)
 {
-    if (text) appendString(out, *text);
-    else out += "null";
+    if (text)
+        appendString(out, *text);
+    else
+        out += "null";
 }
 
 void appendNode(std::string& out, const OutlineNode& node)

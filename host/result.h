@@ -55,6 +55,9 @@ private:
     Error m_error;
 };
 
-inline Error fail(std::string message) { return Error{std::move(message)}; }
+inline Error fail(std::string message)
+{
+    return Error{std::move(message)};
+}
 
 } // namespace nivora

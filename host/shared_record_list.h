@@ -51,11 +51,7 @@ class SharedRecordList {
 
         Iter() = default;
         explicit Iter(Base base) : m_base(base) {}
-        operator Iter<false>() const
-            requires Writable
-        {
-            return Iter<false>(m_base);
-        }
+        operator Iter<false>() const requires Writable { return Iter<false>(m_base); }
 
         reference operator*() const
         {
@@ -67,12 +63,38 @@ class SharedRecordList {
         pointer operator->() const { return &**this; }
         reference operator[](difference_type n) const { return *(*this + n); }
 
-        Iter& operator++() { ++m_base; return *this; }
-        Iter operator++(int) { Iter old = *this; ++m_base; return old; }
-        Iter& operator--() { --m_base; return *this; }
-        Iter operator--(int) { Iter old = *this; --m_base; return old; }
-        Iter& operator+=(difference_type n) { m_base += n; return *this; }
-        Iter& operator-=(difference_type n) { m_base -= n; return *this; }
+        Iter& operator++()
+        {
+            ++m_base;
+            return *this;
+        }
+        Iter operator++(int)
+        {
+            Iter old = *this;
+            ++m_base;
+            return old;
+        }
+        Iter& operator--()
+        {
+            --m_base;
+            return *this;
+        }
+        Iter operator--(int)
+        {
+            Iter old = *this;
+            --m_base;
+            return old;
+        }
+        Iter& operator+=(difference_type n)
+        {
+            m_base += n;
+            return *this;
+        }
+        Iter& operator-=(difference_type n)
+        {
+            m_base -= n;
+            return *this;
+        }
         friend Iter operator+(Iter it, difference_type n) { return it += n; }
         friend Iter operator+(difference_type n, Iter it) { return it += n; }
         friend Iter operator-(Iter it, difference_type n) { return it -= n; }
@@ -138,7 +160,10 @@ public:
     }
     void pop_back() { m_slots.pop_back(); }
     iterator erase(const_iterator position) { return iterator(m_slots.erase(position.m_base)); }
-    iterator erase(const_iterator first, const_iterator last) { return iterator(m_slots.erase(first.m_base, last.m_base)); }
+    iterator erase(const_iterator first, const_iterator last)
+    {
+        return iterator(m_slots.erase(first.m_base, last.m_base));
+    }
 
     // Whether element i of this list and element j of other are one shared record.
     bool sharesRecord(size_type i, const SharedRecordList& other, size_type j) const

@@ -6,7 +6,10 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
 
 } // namespace
 
@@ -63,8 +66,10 @@ std::string withValidUtf8(std::string_view text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const Utf8Step step = decodeUtf8At(text, i);
-        if (step.valid) out.append(text.substr(i, step.length));
-        else appendUtf8(out, kReplacement);
+        if (step.valid)
+            out.append(text.substr(i, step.length));
+        else
+            appendUtf8(out, kReplacement);
         i += step.length;
     }
     return out;

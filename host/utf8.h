@@ -23,7 +23,10 @@ std::u32string decodeUtf8(std::string_view text);
 std::string withValidUtf8(std::string_view text);
 // The byte offset of the first ill-formed sequence, or nullopt for valid UTF-8.
 std::optional<std::size_t> firstInvalidUtf8(std::string_view text);
-inline bool isValidUtf8(std::string_view text) { return !firstInvalidUtf8(text); }
+inline bool isValidUtf8(std::string_view text)
+{
+    return !firstInvalidUtf8(text);
+}
 
 void appendUtf8(std::string& out, char32_t codePoint);
 std::string encodeUtf8(std::u32string_view codePoints);

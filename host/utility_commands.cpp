@@ -105,9 +105,12 @@ Result<void> openExternalUrl(const HostContext& context, const std::string& url)
         if (isForbiddenInUrl(c)) return fail(kInvalidUrl);
 
     std::size_t hostStart = 0;
-    if (startsWithIgnoringAsciiCase(url, "https://")) hostStart = 8;
-    else if (startsWithIgnoringAsciiCase(url, "http://")) hostStart = 7;
-    else return fail("外部リンクにはHTTPまたはHTTPSを指定してください。");
+    if (startsWithIgnoringAsciiCase(url, "https://"))
+        hostStart = 8;
+    else if (startsWithIgnoringAsciiCase(url, "http://"))
+        hostStart = 7;
+    else
+        return fail("外部リンクにはHTTPまたはHTTPSを指定してください。");
 
     const std::size_t hostEnd = url.find_first_of("/?#", hostStart);
     if ((hostEnd == std::string::npos ? url.size() : hostEnd) == hostStart)

@@ -15,11 +15,11 @@ using nivora::test::TempFolder;
 
 namespace {
 
-const char* kProject =
-    R"({"id":"p1","name":"N","nodes":[{"id":"n1","parentId":null,"orderIndex":0,"title":"T","icon":null,)"
-    R"("body":{"type":"doc"},"theme":"plain","tags":[],"collapsed":false,)"
-    R"("createdAt":"2024-01-01T00:00:00.000Z","updatedAt":"2024-01-01T00:00:00.000Z"}],)"
-    R"("selectedId":"n1","dirty":true,"updatedAt":"2024-01-02T00:00:00.000Z"})";
+const char* kProject
+    = R"({"id":"p1","name":"N","nodes":[{"id":"n1","parentId":null,"orderIndex":0,"title":"T","icon":null,)"
+      R"("body":{"type":"doc"},"theme":"plain","tags":[],"collapsed":false,)"
+      R"("createdAt":"2024-01-01T00:00:00.000Z","updatedAt":"2024-01-01T00:00:00.000Z"}],)"
+      R"("selectedId":"n1","dirty":true,"updatedAt":"2024-01-02T00:00:00.000Z"})";
 
 struct ProgramRun {
     int exitCode = -1;
@@ -84,7 +84,8 @@ TEST_F(CommandLine, SavesThroughStandardInputAndLoadsThroughAnArgument)
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
     EXPECT_EQ(json::parse(loaded.out), savedProject);
 
-    ProgramRun withoutPassword = run({"call", "load_nvx", QString::fromStdString(json::serialize(json::object{{"path", folder.file("a.nvx")}}))});
+    ProgramRun withoutPassword = run(
+        {"call", "load_nvx", QString::fromStdString(json::serialize(json::object{{"path", folder.file("a.nvx")}}))});
     EXPECT_EQ(withoutPassword.exitCode, 1);
     EXPECT_EQ(withoutPassword.out, "");
     EXPECT_EQ(withoutPassword.err, "PASSWORD_REQUIRED:パスワードで保護されている可能性があります。\n");
@@ -183,12 +184,18 @@ TEST_F(CommandLine, ConvertKindsReadStandardInputOrAFile)
     }
     const Case cases[] = {
         {{"convert", "md-to-html"}, "# T", "<h1>T</h1>\n"},
-        {{"convert", "md-to-body", "-"}, "a\nb",
+        {{"convert", "md-to-body", "-"},
+         "a\nb",
          "{\"type\":\"doc\",\"content\":[{\"type\":\"paragraph\",\"content\":[{\"type\":\"text\",\"text\":\"a b\"}]}]}\n"},
-        {{"convert", "html-to-body", "--keep-whitespace"}, "<p>a\r\nb</p>",
+        {{"convert", "html-to-body", "--keep-whitespace"},
+         "<p>a\r\nb</p>",
          "{\"type\":\"doc\",\"content\":[{\"type\":\"paragraph\",\"content\":[{\"type\":\"text\",\"text\":\"a\\nb\"}]}]}\n"},
-        {{"convert", "text-to-body"}, "- x", "{\"type\":\"doc\",\"content\":[{\"type\":\"bulletList\",\"content\":[{\"type\":\"listItem\",\"content\":[{\"type\":\"paragraph\",\"content\":[{\"type\":\"text\",\"text\":\"x\"}]}]}]}]}\n"},
-        {{"convert", "body-to-md"}, R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","marks":[{"type":"bold"}],"text":"b"}]}]})", "**b**"},
+        {{"convert", "text-to-body"},
+         "- x",
+         "{\"type\":\"doc\",\"content\":[{\"type\":\"bulletList\",\"content\":[{\"type\":\"listItem\",\"content\":[{\"type\":\"paragraph\",\"content\":[{\"type\":\"text\",\"text\":\"x\"}]}]}]}]}\n"},
+        {{"convert", "body-to-md"},
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","marks":[{"type":"bold"}],"text":"b"}]}]})",
+         "**b**"},
         {{"convert", "clean-paste", QString::fromStdString(htmlFile), "--single-line"}, "", "one <b>line</b>"},
         {{"convert", "is-markdown"}, "plain words", "false\n"},
         {{"convert", "detect-theme"}, "<div data-message-author-role=x>", "chatgpt\n"},
@@ -211,7 +218,8 @@ TEST_F(CommandLine, ConvertKindsReadStandardInputOrAFile)
 TEST_F(CommandLine, ExportsOutlineFilesAndProjectJson)
 {
     const std::string nvx = folder.file("plan.nvx");
-    const std::string save = std::string(R"({"path":)") + json::serialize(json::value(nvx)) + R"(,"password":"pw","project":)" + kProject + "}";
+    const std::string save = std::string(R"({"path":)") + json::serialize(json::value(nvx))
+        + R"(,"password":"pw","project":)" + kProject + "}";
     ASSERT_EQ(run({"call", "save_nvx", "-"}, save).exitCode, 0);
 
     const ProgramRun md = run({"export", "md", QString::fromStdString(nvx), "--password-stdin"}, "pw\n");

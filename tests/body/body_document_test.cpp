@@ -13,7 +13,10 @@ namespace {
 
 namespace json = boost::json;
 
-json::value doc(std::string_view content) { return json::parse(test::doc(content)); }
+json::value doc(std::string_view content)
+{
+    return json::parse(test::doc(content));
+}
 
 std::string contentText(const json::value& body)
 {
@@ -35,29 +38,29 @@ TEST(BodyDocument, SerialisingFixesMemberOrderAttrsAndMarks)
     const Row rows[] = {
         {R"({"content":[],"type":"paragraph"})", R"({"type":"paragraph"})"},
         {R"({"type":"heading","content":[{"text":"T","type":"text"}]})",
-            R"({"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"T"}]})"},
+         R"({"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"T"}]})"},
         {R"({"type":"orderedList","attrs":{"start":3,"extra":true},"content":[{"type":"listItem","content":[{"type":"paragraph"}]}]})",
-            R"({"type":"orderedList","attrs":{"start":3,"type":null},"content":[{"type":"listItem","attrs":{"taskStatus":null},"content":[{"type":"paragraph"}]}]})"},
+         R"({"type":"orderedList","attrs":{"start":3,"type":null},"content":[{"type":"listItem","attrs":{"taskStatus":null},"content":[{"type":"paragraph"}]}]})"},
         {R"({"text":"x","marks":[{"type":"bold"},{"type":"link","attrs":{"href":"https://a.example/"}}],"type":"text"})",
-            R"({"type":"text","marks":[{"type":"link","attrs":{"href":"https://a.example/","target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null}},{"type":"bold"}],"text":"x"})"},
+         R"({"type":"text","marks":[{"type":"link","attrs":{"href":"https://a.example/","target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null}},{"type":"bold"}],"text":"x"})"},
         {R"({"type":"text","text":"c","marks":[{"type":"italic"},{"type":"code"},{"type":"bold"}]})",
-            R"({"type":"text","marks":[{"type":"code"}],"text":"c"})"},
+         R"({"type":"text","marks":[{"type":"code"}],"text":"c"})"},
         {R"({"type":"text","text":"u","marks":[{"type":"underline"},{"type":"underline"},{"type":"strike"}]})",
-            R"({"type":"text","marks":[{"type":"strike"},{"type":"underline"}],"text":"u"})"},
+         R"({"type":"text","marks":[{"type":"strike"},{"type":"underline"}],"text":"u"})"},
         {R"({"type":"hardBreak","marks":[]})", R"({"type":"hardBreak"})"},
         {R"({"type":"codeBlock","attrs":{"language":null},"content":[{"type":"text","text":"\tx  \n y"}]})",
-            R"({"type":"codeBlock","attrs":{"language":null},"content":[{"type":"text","text":"\tx  \n y"}]})"},
+         R"({"type":"codeBlock","attrs":{"language":null},"content":[{"type":"text","text":"\tx  \n y"}]})"},
         {R"({"type":"mystery","z":1})", R"({"type":"mystery","z":1})"},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(serializeBody(json::parse(row.stored)), row.written) << row.stored;
+    for (const Row& row : rows) EXPECT_EQ(serializeBody(json::parse(row.stored)), row.written) << row.stored;
 }
 
 TEST(BodyDocument, BodyJsonTextParsesDeeplyNestedListsAndRefusesNonJson)
 {
     std::string nested = R"({"type":"paragraph","content":[{"type":"text","text":"deep"}]})";
     for (int i = 0; i < 40; ++i)
-        nested = R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},)" + nested + "]}]}";
+        nested = R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},)" + nested
+            + "]}]}";
     const auto parsed = parseBodyJson(R"({"type":"doc","content":[)" + nested + "]}");
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     EXPECT_TRUE(checkBodyLoadable(*parsed).ok());
@@ -71,25 +74,40 @@ TEST(BodyDocument, LoadableBodies)
         const char* error; // empty when loadable
     };
     const Row rows[] = {
-        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a"},{"type":"hardBreak"}]}]})", ""},
+        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a"},{"type":"hardBreak"}]}]})",
+         ""},
         // Containers the image gallery emptied stay loadable.
         {R"({"type":"doc"})", ""},
-        {R"({"type":"doc","content":[{"type":"blockquote"},{"type":"bulletList","content":[{"type":"listItem"}]}]})", ""},
-        {R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell"}]}]}]})", ""},
+        {R"({"type":"doc","content":[{"type":"blockquote"},{"type":"bulletList","content":[{"type":"listItem"}]}]})",
+         ""},
+        {R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell"}]}]}]})",
+         ""},
         {R"({"type":"paragraph"})", R"(The body is not a "doc" element.)"},
         {R"({"type":"doc","content":[{"type":"video"}]})", R"(Unknown element type "video".)"},
-        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":""}]}]})", "A text element has no text."},
-        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text"}]}]})", "A text element has no text."},
-        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a","marks":[{"type":"glow"}]}]}]})", R"(Unknown mark type "glow".)"},
-        {R"({"type":"doc","content":[{"type":"text","text":"a"}]})", R"(A "text" element cannot stand at position 1 of a "doc" element.)"},
-        {R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"paragraph"}]}]})", R"(A "paragraph" element cannot stand at position 1 of a "bulletList" element.)"},
-        {R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"heading"}]}]}]})", R"(A "heading" element cannot stand at position 1 of a "listItem" element.)"},
-        {R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"hardBreak"}]}]})", R"(A "hardBreak" element cannot stand at position 1 of a "codeBlock" element.)"},
-        {R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"text","text":"a","marks":[{"type":"bold"}]}]}]})", R"(A "text" element carries marks where none are allowed.)"},
-        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a","marks":[{"type":"code"},{"type":"bold"}]}]}]})", R"(A text marked "code" carries other marks.)"},
-        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a","marks":[{"type":"bold"},{"type":"bold"}]}]}]})", R"(A text carries the mark "bold" twice.)"},
-        {R"({"type":"doc","content":[{"type":"horizontalRule","content":[{"type":"paragraph"}]}]})", R"(A "horizontalRule" element cannot have content.)"},
-        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"doc"}]}]})", R"(A "doc" element cannot stand at position 1 of a "paragraph" element.)"},
+        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":""}]}]})",
+         "A text element has no text."},
+        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text"}]}]})",
+         "A text element has no text."},
+        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a","marks":[{"type":"glow"}]}]}]})",
+         R"(Unknown mark type "glow".)"},
+        {R"({"type":"doc","content":[{"type":"text","text":"a"}]})",
+         R"(A "text" element cannot stand at position 1 of a "doc" element.)"},
+        {R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"paragraph"}]}]})",
+         R"(A "paragraph" element cannot stand at position 1 of a "bulletList" element.)"},
+        {R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"heading"}]}]}]})",
+         R"(A "heading" element cannot stand at position 1 of a "listItem" element.)"},
+        {R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"hardBreak"}]}]})",
+         R"(A "hardBreak" element cannot stand at position 1 of a "codeBlock" element.)"},
+        {R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"text","text":"a","marks":[{"type":"bold"}]}]}]})",
+         R"(A "text" element carries marks where none are allowed.)"},
+        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a","marks":[{"type":"code"},{"type":"bold"}]}]}]})",
+         R"(A text marked "code" carries other marks.)"},
+        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a","marks":[{"type":"bold"},{"type":"bold"}]}]}]})",
+         R"(A text carries the mark "bold" twice.)"},
+        {R"({"type":"doc","content":[{"type":"horizontalRule","content":[{"type":"paragraph"}]}]})",
+         R"(A "horizontalRule" element cannot have content.)"},
+        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"doc"}]}]})",
+         R"(A "doc" element cannot stand at position 1 of a "paragraph" element.)"},
     };
     for (const Row& row : rows) {
         const Result<void> result = checkBodyLoadable(json::parse(row.body));
@@ -105,10 +123,10 @@ TEST(BodyDocument, TrailingParagraphIsAppendedOnlyWhenMissing)
     };
     const Row rows[] = {
         {R"({"type":"paragraph","content":[{"type":"text","text":"a"}]})",
-            R"([{"type":"paragraph","content":[{"type":"text","text":"a"}]}])"},
+         R"([{"type":"paragraph","content":[{"type":"text","text":"a"}]}])"},
         {R"({"type":"horizontalRule"})", R"([{"type":"horizontalRule"},{"type":"paragraph"}])"},
         {R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"}]}]})",
-            R"([{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"}]}]},{"type":"paragraph"}])"},
+         R"([{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"}]}]},{"type":"paragraph"}])"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(contentText(withTrailingParagraph(doc(row.content))), row.expected) << row.content;
@@ -117,12 +135,18 @@ TEST(BodyDocument, TrailingParagraphIsAppendedOnlyWhenMissing)
 
 TEST(BodyDocument, MergeSplitListsJoinsOnlySameTypeListsAroundAnEmptyParagraph)
 {
-    const std::string a = R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]}]})";
-    const std::string b = R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]})";
-    const std::string c = R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"c"}]}]}]})";
-    const std::string itemA = R"({"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]})";
-    const std::string itemB = R"({"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]})";
-    const std::string itemC = R"({"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"c"}]}]})";
+    const std::string a
+        = R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]}]})";
+    const std::string b
+        = R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]})";
+    const std::string c
+        = R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"c"}]}]}]})";
+    const std::string itemA
+        = R"({"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]})";
+    const std::string itemB
+        = R"({"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"b"}]}]})";
+    const std::string itemC
+        = R"({"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"c"}]}]})";
     const std::string ol3 = R"({"type":"orderedList","attrs":{"start":3,"type":null},"content":[)" + itemA + "]}";
     const std::string ol7 = R"({"type":"orderedList","attrs":{"start":7,"type":"a"},"content":[)" + itemB + "]}";
     const std::string empty = R"({"type":"paragraph"})";
@@ -138,19 +162,18 @@ TEST(BodyDocument, MergeSplitListsJoinsOnlySameTypeListsAroundAnEmptyParagraph)
         {a + "," + empty + "," + b, R"([{"type":"bulletList","content":[)" + itemA + "," + itemB + "]}]"},
         {a + "," + emptyContent + "," + b, R"([{"type":"bulletList","content":[)" + itemA + "," + itemB + "]}]"},
         {a + "," + empty + "," + b + "," + empty + "," + c,
-            R"([{"type":"bulletList","content":[)" + itemA + "," + itemB + "," + itemC + "]}]"},
+         R"([{"type":"bulletList","content":[)" + itemA + "," + itemB + "," + itemC + "]}]"},
         {ol3 + "," + empty + "," + ol7,
-            R"([{"type":"orderedList","attrs":{"start":3,"type":null},"content":[)" + itemA + "," + itemB + "]}]"},
+         R"([{"type":"orderedList","attrs":{"start":3,"type":null},"content":[)" + itemA + "," + itemB + "]}]"},
         {a + "," + empty + "," + ol7, "[" + a + "," + empty + "," + ol7 + "]"},
         {a + "," + onlyBreak + "," + b, "[" + a + "," + onlyBreak + "," + b + "]"},
         {a + "," + b, "[" + a + "," + b + "]"},
         {a + "," + empty + "," + empty + "," + b, "[" + a + "," + empty + "," + empty + "," + b + "]"},
         {nestedTwoLists, "[" + nestedTwoLists + "]"},
         {empty + "," + a + "," + empty + "," + b + "," + empty,
-            "[" + empty + R"(,{"type":"bulletList","content":[)" + itemA + "," + itemB + "]}," + empty + "]"},
+         "[" + empty + R"(,{"type":"bulletList","content":[)" + itemA + "," + itemB + "]}," + empty + "]"},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(contentText(mergeSplitLists(doc(row.content))), row.expected) << row.content;
+    for (const Row& row : rows) EXPECT_EQ(contentText(mergeSplitLists(doc(row.content))), row.expected) << row.content;
 }
 
 TEST(BodyDocument, AnchorLabelsConcatenateInFirstMetOrder)
@@ -198,8 +221,7 @@ TEST(BodySources, ImageSourceRule)
         {"1c:/a.png", true},
         {"画像/猫.png", true},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(isAllowedImageSource(row.source), row.allowed) << row.source;
+    for (const Row& row : rows) EXPECT_EQ(isAllowedImageSource(row.source), row.allowed) << row.source;
 }
 
 TEST(BodySources, LinkAddressRule)
@@ -236,8 +258,7 @@ TEST(BodySources, LinkAddressRule)
         {"", false},
         {" \t", false},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(isAllowedLinkAddress(row.address), row.allowed) << row.address;
+    for (const Row& row : rows) EXPECT_EQ(isAllowedLinkAddress(row.address), row.allowed) << row.address;
 }
 
 } // namespace

@@ -7,7 +7,10 @@
 namespace nivora {
 namespace {
 
-boost::json::value json(std::string_view text) { return boost::json::parse(text); }
+boost::json::value json(std::string_view text)
+{
+    return boost::json::parse(text);
+}
 
 TEST(BodySchema, AttributesReadTheirDefaultsWhenMissingNullOrMalformed)
 {
@@ -47,13 +50,13 @@ TEST(BodySchema, AttributesReadTheirDefaultsWhenMissingNullOrMalformed)
 
 TEST(BodySchema, CompleteAttrsFollowTheTableOrder)
 {
-    EXPECT_EQ(boost::json::serialize(completeAttrs("clipboardImage",
-                  json(R"({"attrs":{"name":"a.png","src":"data:x","width":99}})"))),
-        R"({"src":"data:x","mimeType":"image/jpeg","size":0,"width":99,"originalWidth":null,)"
-        R"("originalHeight":null,"imageId":"","name":"a.png","linkHref":"","targetNodeId":"",)"
-        R"("targetAnchorId":""})");
+    EXPECT_EQ(boost::json::serialize(
+                  completeAttrs("clipboardImage", json(R"({"attrs":{"name":"a.png","src":"data:x","width":99}})"))),
+              R"({"src":"data:x","mimeType":"image/jpeg","size":0,"width":99,"originalWidth":null,)"
+              R"("originalHeight":null,"imageId":"","name":"a.png","linkHref":"","targetNodeId":"",)"
+              R"("targetAnchorId":""})");
     EXPECT_EQ(boost::json::serialize(completeAttrs("link", json("{}"))),
-        R"({"href":null,"target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null})");
+              R"({"href":null,"target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null})");
     EXPECT_EQ(boost::json::serialize(completeAttrs("bold", json("{}"))), "{}");
 }
 

@@ -21,26 +21,26 @@ TEST(NoteTotals, CountsCharactersOfTextsAndLinesOfTheFlattenedBody)
         {"empty body", R"({"type":"doc","content":[{"type":"paragraph"}]})", 0, 1},
         {"doc without content", R"({"type":"doc"})", 0, 1},
         {"plain, bold, plain is one line",
-            R"({"type":"doc","content":[{"type":"paragraph","content":[
+         R"({"type":"doc","content":[{"type":"paragraph","content":[
                 {"type":"text","text":"ab"},
                 {"type":"text","text":"cd","marks":[{"type":"bold"}]},
                 {"type":"text","text":"ef"}]}]})",
-            6, 1},
+         6, 1},
         {"plain, bold, plain with a hard break is two lines",
-            R"({"type":"doc","content":[{"type":"paragraph","content":[
+         R"({"type":"doc","content":[{"type":"paragraph","content":[
                 {"type":"text","text":"ab"},
                 {"type":"text","text":"cd","marks":[{"type":"bold"}]},
                 {"type":"hardBreak"},
                 {"type":"text","text":"ef"}]}]})",
-            6, 2},
+         6, 2},
         {"blocks join with line feeds, a rule gives an empty line",
-            R"({"type":"doc","content":[
+         R"({"type":"doc","content":[
                 {"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"T"}]},
                 {"type":"horizontalRule"},
                 {"type":"paragraph","content":[{"type":"text","text":"p"}]}]})",
-            2, 3},
+         2, 3},
         {"cells of a row join with tabs, rows with line feeds, a cell's blocks with nothing",
-            R"({"type":"doc","content":[{"type":"table","content":[
+         R"({"type":"doc","content":[{"type":"table","content":[
                 {"type":"tableRow","content":[
                     {"type":"tableCell","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]},
                     {"type":"tableCell","content":[
@@ -49,9 +49,9 @@ TEST(NoteTotals, CountsCharactersOfTextsAndLinesOfTheFlattenedBody)
                 {"type":"tableRow","content":[
                     {"type":"tableCell","content":[{"type":"paragraph","content":[{"type":"text","text":"d"}]}]},
                     {"type":"tableCell","content":[{"type":"paragraph"}]}]}]}]})",
-            4, 2},
+         4, 2},
         {"nested lists and quotations",
-            R"({"type":"doc","content":[{"type":"bulletList","content":[
+         R"({"type":"doc","content":[{"type":"bulletList","content":[
                 {"type":"listItem","content":[
                     {"type":"paragraph","content":[{"type":"text","text":"one"}]},
                     {"type":"orderedList","attrs":{"start":3},"content":[
@@ -61,22 +61,22 @@ TEST(NoteTotals, CountsCharactersOfTextsAndLinesOfTheFlattenedBody)
                                 {"type":"paragraph","content":[{"type":"text","text":"q1"}]},
                                 {"type":"paragraph","content":[{"type":"text","text":"q2"}]}]}]}]}]},
                 {"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"end"}]}]}]}]})",
-            13, 5},
+         13, 5},
         {"line ends inside code are counted as breaks, not characters",
-            R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"text","text":"a\r\nb\rc\n\nd"}]}]})",
-            4, 5},
+         R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"text","text":"a\r\nb\rc\n\nd"}]}]})", 4,
+         5},
         {"CR ending a text and the hard break after it are one CR LF",
-            R"({"type":"doc","content":[{"type":"paragraph","content":[
+         R"({"type":"doc","content":[{"type":"paragraph","content":[
                 {"type":"text","text":"a\r"},{"type":"hardBreak"},{"type":"text","text":"b"}]}]})",
-            2, 2},
+         2, 2},
         {"images count nothing",
-            R"({"type":"doc","content":[{"type":"paragraph","content":[
+         R"({"type":"doc","content":[{"type":"paragraph","content":[
                 {"type":"text","text":"x"},{"type":"markdownImage","attrs":{"src":"a.png"}}]},
                 {"type":"clipboardImage","attrs":{"src":""}}]})",
-            1, 2},
+         1, 2},
         {"surrogate pairs and combining marks",
-            R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"\ud83d\ude00e\u0301\u65e5"}]}]})",
-            4, 1},
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"\ud83d\ude00e\u0301\u65e5"}]}]})",
+         4, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

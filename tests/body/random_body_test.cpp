@@ -40,18 +40,13 @@ bool nests(std::string_view type)
 // What a walk over generated bodies met, and every rule it saw broken.
 class Survey {
 public:
-    explicit Survey(bool emptyContainersAllowed)
-        : m_emptyContainersAllowed(emptyContainersAllowed)
-    {
-    }
+    explicit Survey(bool emptyContainersAllowed) : m_emptyContainersAllowed(emptyContainersAllowed) {}
 
     void body(std::uint32_t seed, const json::value& body)
     {
         m_seed = seed;
-        if (auto loadable = checkBodyLoadable(body); !loadable)
-            fault("not loadable: " + loadable.error());
-        if (normalizeBody(body) != body)
-            fault("not canonical");
+        if (auto loadable = checkBodyLoadable(body); !loadable) fault("not loadable: " + loadable.error());
+        if (normalizeBody(body) != body) fault("not canonical");
         visit(body, {});
     }
 
@@ -62,8 +57,7 @@ public:
 private:
     void fault(const std::string& what)
     {
-        if (faults.size() < 10)
-            faults.push_back("seed " + std::to_string(m_seed) + ": " + what);
+        if (faults.size() < 10) faults.push_back("seed " + std::to_string(m_seed) + ": " + what);
     }
 
     void visit(const json::value& node, std::vector<std::string_view> ancestors)
@@ -76,17 +70,14 @@ private:
 
         if (isContainer(type) && content.empty()) {
             emptyContainers.insert(std::string(type));
-            if (!m_emptyContainersAllowed)
-                fault("empty " + std::string(type));
+            if (!m_emptyContainersAllowed) fault("empty " + std::string(type));
         }
         for (const json::value& mark : marksOf(node)) {
             marks.insert(std::string(nodeType(mark)));
             markRules(mark);
         }
-        if (marksOf(node).size() >= 3)
-            features.insert("three or more marks on one element");
-        if (!marksOf(node).empty() && type != "text")
-            features.insert("marked hard break or inline image");
+        if (marksOf(node).size() >= 3) features.insert("three or more marks on one element");
+        if (!marksOf(node).empty() && type != "text") features.insert("marked hard break or inline image");
         elementRules(node, type, content, ancestors);
 
         for (std::size_t i = 0; i < content.size(); ++i) {
@@ -108,35 +99,29 @@ private:
                 features.insert("link without href");
             else if (!isAllowedLinkAddress(*href))
                 fault("link address not allowed: " + *href);
-            if (attrOptionalText(mark, "title"))
-                features.insert("link with title");
+            if (attrOptionalText(mark, "title")) features.insert("link with title");
         } else if (type == "externalLink") {
             const std::string href = attrText(mark, "href");
-            if (href.empty() || normalizeWebAddress(href) != href)
-                fault("web link not normalised: " + href);
+            if (href.empty() || normalizeWebAddress(href) != href) fault("web link not normalised: " + href);
         } else if (type == "outlineLink" && !attrOptionalText(mark, "targetNodeId")) {
             features.insert("node link without target node");
         }
     }
 
-    void elementRules(const json::value& node, std::string_view type,
-        std::span<const json::value> content, const std::vector<std::string_view>& ancestors)
+    void elementRules(const json::value& node, std::string_view type, std::span<const json::value> content,
+                      const std::vector<std::string_view>& ancestors)
     {
         const auto inside = [&](std::string_view container) {
             return std::find(ancestors.begin(), ancestors.end(), container) != ancestors.end();
         };
         if (type == "text") {
             const std::string_view text = textOf(node);
-            if (text.find('\r') != std::string_view::npos)
-                fault("carriage return in text");
+            if (text.find('\r') != std::string_view::npos) fault("carriage return in text");
             const bool code = !ancestors.empty() && ancestors.back() == "codeBlock";
             const std::string prefix = code ? "code block with " : "text with ";
-            if (text.find('\t') != std::string_view::npos)
-                features.insert(prefix + "tab");
-            if (text.find('\n') != std::string_view::npos)
-                features.insert(prefix + "line feed");
-            if (text.find("  ") != std::string_view::npos)
-                features.insert(prefix + "run of spaces");
+            if (text.find('\t') != std::string_view::npos) features.insert(prefix + "tab");
+            if (text.find('\n') != std::string_view::npos) features.insert(prefix + "line feed");
+            if (text.find("  ") != std::string_view::npos) features.insert(prefix + "run of spaces");
             // A four-byte UTF-8 sequence is a surrogate pair in the editor's UTF-16.
             if (std::any_of(text.begin(), text.end(), [](char c) { return (c & 0xF8) == 0xF0; }))
                 features.insert(prefix + "character outside the BMP");
@@ -147,46 +132,33 @@ private:
         } else if (type == "codeBlock") {
             const bool named = attrOptionalText(node, "language").has_value();
             features.insert(named ? "code language" : "code no language");
-            if (content.empty())
-                features.insert("empty code block");
+            if (content.empty()) features.insert("empty code block");
         } else if (type == "orderedList") {
-            if (attrInt(node, "start") != 1)
-                features.insert("ordered list starting elsewhere than 1");
-            if (attrOptionalText(node, "type"))
-                features.insert("ordered list numbering type");
+            if (attrInt(node, "start") != 1) features.insert("ordered list starting elsewhere than 1");
+            if (attrOptionalText(node, "type")) features.insert("ordered list numbering type");
         } else if (type == "listItem") {
-            if (auto status = attrOptionalText(node, "taskStatus"))
-                features.insert(*status + " task item");
-            if (content.size() > 1)
-                features.insert("list item holding several blocks");
+            if (auto status = attrOptionalText(node, "taskStatus")) features.insert(*status + " task item");
+            if (content.size() > 1) features.insert("list item holding several blocks");
             const auto isList = [](const json::value& child) {
                 const ElementSpec* schema = elementSpec(nodeType(child));
                 return schema && schema->isList();
             };
-            if (std::any_of(content.begin(), content.end(), isList))
-                features.insert("list nested in a list item");
+            if (std::any_of(content.begin(), content.end(), isList)) features.insert("list nested in a list item");
         } else if (type == "table") {
-            if (inside("tableCell"))
-                features.insert("table in a table cell");
-            if (inside("listItem") || inside("blockquote"))
-                features.insert("table in a quotation or list item");
+            if (inside("tableCell")) features.insert("table in a table cell");
+            if (inside("listItem") || inside("blockquote")) features.insert("table in a quotation or list item");
             std::set<std::size_t> lengths;
-            for (const json::value& row : content)
-                lengths.insert(contentOf(row).size());
-            if (lengths.size() > 1)
-                features.insert("rows of different lengths");
+            for (const json::value& row : content) lengths.insert(contentOf(row).size());
+            if (lengths.size() > 1) features.insert("rows of different lengths");
         } else if (type == "tableCell") {
-            if (content.size() > 1)
-                features.insert("cell holding several blocks");
-            if (attrOptionalText(node, "alignment"))
-                features.insert("cell alignment");
+            if (content.size() > 1) features.insert("cell holding several blocks");
+            if (attrOptionalText(node, "alignment")) features.insert("cell alignment");
         } else if (type == "markdownImage") {
             const std::string src = attrText(node, "src");
-            if (!isAllowedImageSource(src))
-                fault("image source not allowed: " + src);
-            features.insert(src.empty() ? "inline image without source"
-                    : src.starts_with("data:") ? "inline image data URL"
-                                               : "inline image address");
+            if (!isAllowedImageSource(src)) fault("image source not allowed: " + src);
+            features.insert(src.empty()                    ? "inline image without source"
+                                : src.starts_with("data:") ? "inline image data URL"
+                                                           : "inline image address");
         } else if (type == "clipboardImage") {
             imageRules(node);
         }
@@ -202,20 +174,15 @@ private:
             fault("image source does not match its media type");
             return;
         }
-        const QByteArray bytes =
-            QByteArray::fromBase64(QByteArray::fromStdString(src.substr(prefix.size())));
+        const QByteArray bytes = QByteArray::fromBase64(QByteArray::fromStdString(src.substr(prefix.size())));
         auto [decoded, fresh] = m_decoded.try_emplace(src);
-        if (fresh)
-            decoded->second = QImage::fromData(bytes, mime == "image/png" ? "PNG" : "JPEG");
+        if (fresh) decoded->second = QImage::fromData(bytes, mime == "image/png" ? "PNG" : "JPEG");
         const QImage& image = decoded->second;
-        if (image.isNull())
-            fault("image does not decode");
+        if (image.isNull()) fault("image does not decode");
         const std::int64_t size = attrInt(node, "size");
-        if (size != 0 && size != bytes.size())
-            fault("image size is not its byte count");
+        if (size != 0 && size != bytes.size()) fault("image size is not its byte count");
         const auto width = attrOptionalInt(node, "width");
-        if (width && *width < 48)
-            fault("image narrower than 48");
+        if (width && *width < 48) fault("image narrower than 48");
         features.insert(width ? "image with display width" : "image at natural width");
         const auto originalWidth = attrOptionalInt(node, "originalWidth");
         const auto originalHeight = attrOptionalInt(node, "originalHeight");
@@ -223,14 +190,10 @@ private:
             fault("image dimensions are not the picture's");
         const std::string linkHref = attrText(node, "linkHref");
         const bool nodeLink = !attrText(node, "targetNodeId").empty();
-        if (!linkHref.empty() && nodeLink)
-            fault("image with two kinds of link");
-        if (!linkHref.empty() && normalizeWebAddress(linkHref) != linkHref)
-            fault("image web link not normalised");
-        if (!linkHref.empty())
-            features.insert("image linking a web address");
-        if (nodeLink)
-            features.insert("image linking a node");
+        if (!linkHref.empty() && nodeLink) fault("image with two kinds of link");
+        if (!linkHref.empty() && normalizeWebAddress(linkHref) != linkHref) fault("image web link not normalised");
+        if (!linkHref.empty()) features.insert("image linking a web address");
+        if (nodeLink) features.insert("image linking a node");
     }
 
     bool m_emptyContainersAllowed;
@@ -241,16 +204,14 @@ private:
 Survey surveySeeds(std::uint32_t count, const RandomBodyOptions& options = {})
 {
     Survey survey(options.allowEmptyContainers);
-    for (std::uint32_t seed = 0; seed < count; ++seed)
-        survey.body(seed, randomValidBody(seed, options));
+    for (std::uint32_t seed = 0; seed < count; ++seed) survey.body(seed, randomValidBody(seed, options));
     return survey;
 }
 
 std::string joined(const std::vector<std::string>& lines)
 {
     std::string text;
-    for (const std::string& line : lines)
-        text += line + "\n";
+    for (const std::string& line : lines) text += line + "\n";
     return text;
 }
 
@@ -269,23 +230,51 @@ TEST(RandomBody, SeedsReachEveryTypeAndEveryKindOfNesting)
         EXPECT_TRUE(survey.marks.contains(std::string(schema.type))) << schema.type;
 
     const char* const features[] = {
-        "checked task item", "unchecked task item", "ordered list starting elsewhere than 1",
-        "ordered list numbering type", "list item holding several blocks",
-        "list nested in a list item", "table in a table cell", "table in a quotation or list item",
-        "rows of different lengths", "cell holding several blocks", "cell alignment",
-        "code block with tab", "code block with line feed", "code block with run of spaces",
-        "code block with character outside the BMP", "code language", "code no language",
-        "empty code block", "text with tab", "text with line feed", "text with run of spaces",
-        "text with character outside the BMP", "empty paragraph", "heading level 1",
-        "heading level 2", "heading level 3", "heading level 4", "heading level 5",
-        "heading level 6", "three or more marks on one element",
-        "marked hard break or inline image", "link without href", "link with title",
-        "node link without target node", "inline image without source", "inline image data URL",
-        "inline image address", "image/png", "image/jpeg", "image with display width",
-        "image at natural width", "image linking a web address", "image linking a node",
+        "checked task item",
+        "unchecked task item",
+        "ordered list starting elsewhere than 1",
+        "ordered list numbering type",
+        "list item holding several blocks",
+        "list nested in a list item",
+        "table in a table cell",
+        "table in a quotation or list item",
+        "rows of different lengths",
+        "cell holding several blocks",
+        "cell alignment",
+        "code block with tab",
+        "code block with line feed",
+        "code block with run of spaces",
+        "code block with character outside the BMP",
+        "code language",
+        "code no language",
+        "empty code block",
+        "text with tab",
+        "text with line feed",
+        "text with run of spaces",
+        "text with character outside the BMP",
+        "empty paragraph",
+        "heading level 1",
+        "heading level 2",
+        "heading level 3",
+        "heading level 4",
+        "heading level 5",
+        "heading level 6",
+        "three or more marks on one element",
+        "marked hard break or inline image",
+        "link without href",
+        "link with title",
+        "node link without target node",
+        "inline image without source",
+        "inline image data URL",
+        "inline image address",
+        "image/png",
+        "image/jpeg",
+        "image with display width",
+        "image at natural width",
+        "image linking a web address",
+        "image linking a node",
     };
-    for (const char* feature : features)
-        EXPECT_TRUE(survey.features.contains(feature)) << feature;
+    for (const char* feature : features) EXPECT_TRUE(survey.features.contains(feature)) << feature;
     EXPECT_TRUE(survey.emptyContainers.empty());
 }
 
@@ -328,8 +317,7 @@ TEST(RandomBody, OptionsBoundDepthAndSize)
             const json::value& node = *pending.back();
             pending.pop_back();
             ASSERT_LE(contentOf(node).size(), 1u) << seed << " " << json::serialize(node);
-            for (const json::value& child : contentOf(node))
-                pending.push_back(&child);
+            for (const json::value& child : contentOf(node)) pending.push_back(&child);
         }
     }
 }

@@ -29,8 +29,8 @@ Workspace workspaceWithTwoNodes()
 TEST(MarkdownImport, TitlesFromFileNames)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"notes.draft.md", "notes.draft"}, {".md", "Markdown"}, {"Plan.HTML", "Plan"},
-        {"a.htm", "a"}, {"readme.txt", "readme.txt"}, {"x.md.md", "x.md"},
+        {"notes.draft.md", "notes.draft"}, {".md", "Markdown"}, {"Plan.HTML", "Plan"}, {"a.htm", "a"},
+        {"readme.txt", "readme.txt"},      {"x.md.md", "x.md"},
     };
     for (const auto& [name, title] : cases) EXPECT_EQ(importedNodeTitle(name), title) << name;
     EXPECT_EQ(lastPathComponent("C:\\docs\\a.md", "Markdown.md"), "a.md");
@@ -51,8 +51,9 @@ TEST(MarkdownImport, WithoutTargetAddsSelectedTopLevelNode)
     EXPECT_EQ(p.selectedId, added.id);
     EXPECT_TRUE(p.dirty);
     EXPECT_NE(p.updatedAt, "2020-01-01T00:00:00.000Z");
-    EXPECT_EQ(boost::json::serialize(added.bodyValue()),
-              R"({"type":"doc","content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"Hi"}]}]})");
+    EXPECT_EQ(
+        boost::json::serialize(added.bodyValue()),
+        R"({"type":"doc","content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"Hi"}]}]})");
 }
 
 TEST(MarkdownImport, TargetReplacesBodyUnlessLockedOrMissing)

@@ -17,24 +17,31 @@ TEST(MarkdownHtml, DialectCases)
         {"raw html stays literal", "a <b>x</b>", "<p>a &lt;b&gt;x&lt;/b&gt;</p>\n"},
         {"no bare-address links", "see https://example.com", "<p>see https://example.com</p>\n"},
         {"angle-bracket link", "<https://example.com/a b>", "<p>&lt;https://example.com/a b&gt;</p>\n"},
-        {"angle-bracket link ok", "<https://example.com/ä>", "<p><a href=\"https://example.com/%C3%A4\">https://example.com/ä</a></p>\n"},
+        {"angle-bracket link ok", "<https://example.com/ä>",
+         "<p><a href=\"https://example.com/%C3%A4\">https://example.com/ä</a></p>\n"},
         {"e-mail autolink", "<me@example.com>", "<p><a href=\"mailto:me@example.com\">me@example.com</a></p>\n"},
         {"refused inline link keeps text", "[x](javascript:alert(1))", "<p><a href=\"\">x</a></p>\n"},
         {"refused autolink literal", "<javascript:alert(1)>", "<p>&lt;javascript:alert(1)&gt;</p>\n"},
-        {"allowed data image", "![a](data:image/png;base64,AAAA)", "<p><img src=\"data:image/png;base64,AAAA\" alt=\"a\"></p>\n"},
+        {"allowed data image", "![a](data:image/png;base64,AAAA)",
+         "<p><img src=\"data:image/png;base64,AAAA\" alt=\"a\"></p>\n"},
         {"refused data link", "[x](data:text/html;base64,AAAA)", "<p><a href=\"\">x</a></p>\n"},
-        {"host to ASCII", "[x](https://bücher.example/pfad?q=ü)", "<p><a href=\"https://xn--bcher-kva.example/pfad?q=%C3%BC\">x</a></p>\n"},
+        {"host to ASCII", "[x](https://bücher.example/pfad?q=ü)",
+         "<p><a href=\"https://xn--bcher-kva.example/pfad?q=%C3%BC\">x</a></p>\n"},
         {"link title", "[x](/a \"T\")", "<p><a href=\"/a\" title=\"T\">x</a></p>\n"},
         {"no typographic replacements", "\"a\" -- b...", "<p>&quot;a&quot; -- b...</p>\n"},
         {"soft break", "a\nb", "<p>a\nb</p>\n"},
         {"hard break", "a  \nb", "<p>a<br>\nb</p>\n"},
-        {"task items in bullets", "- [x] done\n- [ ] open\n- [ ]", "<ul>\n<li data-nivora-task=\"checked\"><p>done</p>\n</li>\n<li data-nivora-task=\"unchecked\"><p>open</p>\n</li>\n<li>[ ]</li>\n</ul>\n"},
+        {"task items in bullets", "- [x] done\n- [ ] open\n- [ ]",
+         "<ul>\n<li data-nivora-task=\"checked\"><p>done</p>\n</li>\n<li data-nivora-task=\"unchecked\"><p>open</p>\n</li>\n<li>[ ]</li>\n</ul>\n"},
         {"no task items in ordered lists", "3. [x] a\n4. b", "<ol start=\"3\">\n<li>[x] a</li>\n<li>b</li>\n</ol>\n"},
         {"fenced code", "```js extra\nlet a;\n```", "<pre><code class=\"language-js\">let a;\n</code></pre>\n"},
-        {"table alignment", "| a | b | c |\n|:--|:-:|--:|\n| 1 | 2 | 3 |", "<table>\n<thead>\n<tr>\n<th style=\"text-align:left\">a</th>\n<th style=\"text-align:center\">b</th>\n<th style=\"text-align:right\">c</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td style=\"text-align:left\">1</td>\n<td style=\"text-align:center\">2</td>\n<td style=\"text-align:right\">3</td>\n</tr>\n</tbody>\n</table>\n"},
-        {"refused reference definition is not one", "[a]: javascript:x\n\n[a]", "<p>[a]: javascript:x</p>\n<p>[a]</p>\n"},
+        {"table alignment", "| a | b | c |\n|:--|:-:|--:|\n| 1 | 2 | 3 |",
+         "<table>\n<thead>\n<tr>\n<th style=\"text-align:left\">a</th>\n<th style=\"text-align:center\">b</th>\n<th style=\"text-align:right\">c</th>\n</tr>\n</thead>\n<tbody>\n<tr>\n<td style=\"text-align:left\">1</td>\n<td style=\"text-align:center\">2</td>\n<td style=\"text-align:right\">3</td>\n</tr>\n</tbody>\n</table>\n"},
+        {"refused reference definition is not one", "[a]: javascript:x\n\n[a]",
+         "<p>[a]: javascript:x</p>\n<p>[a]</p>\n"},
         {"reference definition", "[a]: https://x.y \"T\"\n\n[a]", "<p><a href=\"https://x.y\" title=\"T\">a</a></p>\n"},
-        {"definition-like line in code stays", "```\n[a]: javascript:x\n```", "<pre><code>[a]: javascript:x\n</code></pre>\n"},
+        {"definition-like line in code stays", "```\n[a]: javascript:x\n```",
+         "<pre><code>[a]: javascript:x\n</code></pre>\n"},
         {"strike and entities", "~~a~~ &amp; &auml; &#65;", "<p><s>a</s> &amp; ä A</p>\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(markdownToHtml(c.markdown), c.html) << c.name;
@@ -71,8 +78,10 @@ TEST(MarkdownDetection, OnlyPlainParagraphsAreNotMarkdown)
 
 TEST(MarkdownTables, RepairsChatPageTablesOutsideFences)
 {
-    EXPECT_EQ(normalizeMarkdownTables("| a | b |\n\n|\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94|\xEF\xBC\x8D\xEF\xBC\x8D\xEF\xBC\x8D|\n\n| 1 | 2 |\n\n| 3 | 4 |\ntext"),
-              "| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n\ntext");
+    EXPECT_EQ(
+        normalizeMarkdownTables(
+            "| a | b |\n\n|\xE2\x80\x94\xE2\x80\x94\xE2\x80\x94|\xEF\xBC\x8D\xEF\xBC\x8D\xEF\xBC\x8D|\n\n| 1 | 2 |\n\n| 3 | 4 |\ntext"),
+        "| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n\ntext");
     const std::string fenced = "```\n| a | b |\n\n| --- | --- |\n```";
     EXPECT_EQ(normalizeMarkdownTables(fenced), fenced);
     EXPECT_EQ(normalizeMarkdownTables("a\r\nb\rc"), "a\nb\nc");

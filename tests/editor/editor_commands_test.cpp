@@ -46,9 +46,10 @@ void check(const std::vector<Case>& cases)
 // JSON helpers for what Markdown cannot say.
 std::string code(const std::string& text, const char* after = R"({"type":"paragraph"})")
 {
-    std::string body = R"({"type":"doc","content":[{"type":"codeBlock","attrs":{"language":null},"content":[{"type":"text","text":")" + text + R"("}]})";
-    if (after && *after)
-        body += std::string(",") + after;
+    std::string body
+        = R"({"type":"doc","content":[{"type":"codeBlock","attrs":{"language":null},"content":[{"type":"text","text":")"
+        + text + R"("}]})";
+    if (after && *after) body += std::string(",") + after;
     return body + "]}";
 }
 
@@ -88,7 +89,8 @@ TEST(EditorCommands, Enter)
 {
     const std::string codeExit = code(R"(ab\n\n‸)");
     const std::string codeLine = code(R"(a‸b)");
-    const std::string quoteEmpty = R"({"type":"doc","content":[{"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},{"type":"paragraph","content":[{"type":"text","text":"‸"}]},{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]})";
+    const std::string quoteEmpty
+        = R"({"type":"doc","content":[{"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},{"type":"paragraph","content":[{"type":"text","text":"‸"}]},{"type":"paragraph","content":[{"type":"text","text":"b"}]}]}]})";
     check({
         {"ab‸cd", enter(), "ab\n\n‸cd"},
         {"«ab»cd", enter(), "¶\n\n‸cd"},
@@ -118,7 +120,10 @@ TEST(EditorCommands, Enter)
 namespace nivora {
 namespace {
 
-std::string json(const char* text) { return text; }
+std::string json(const char* text)
+{
+    return text;
+}
 
 TEST(EditorCommands, HardBreakTabAndArrows)
 {
@@ -128,8 +133,10 @@ TEST(EditorCommands, HardBreakTabAndArrows)
     check({
         {"a‸b", hardBreakOrExitCode(), "a\\\n‸b"},
         {"**a‸b**", hardBreakOrExitCode(), "**a\\\n‸b**"},
-        {"- a‸b", insertTab(), R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a\t‸b"}]}]}]}]})"},
-        {"a«bc»d", insertTab(), R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a\t‸d"}]}]})"},
+        {"- a‸b", insertTab(),
+         R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a\t‸b"}]}]}]}]})"},
+        {"a«bc»d", insertTab(),
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a\t‸d"}]}]})"},
         {"a‸b", arrowDown(), nullptr},
         {codeStart.c_str(), arrowDown(), nullptr},
     });
@@ -144,9 +151,11 @@ TEST(EditorCommands, HardBreakTabAndArrows)
     EXPECT_EQ(tab.body(), expectedBody(code(R"(a\tb)")));
 
     // Arrow Down at the end of a final code block makes a paragraph after it; in a list item too.
-    EditorFixture down(json(R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},{"type":"codeBlock","content":[{"type":"text","text":"x‸"}]}]}]},{"type":"paragraph"}]})"));
+    EditorFixture down(json(
+        R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},{"type":"codeBlock","content":[{"type":"text","text":"x‸"}]}]}]},{"type":"paragraph"}]})"));
     ASSERT_TRUE(down.run(arrowDown()));
-    const char* downAfter = R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},{"type":"codeBlock","content":[{"type":"text","text":"x"}]},{"type":"paragraph","content":[{"type":"text","text":"‸"}]}]}]},{"type":"paragraph"}]})";
+    const char* downAfter
+        = R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},{"type":"codeBlock","content":[{"type":"text","text":"x"}]},{"type":"paragraph","content":[{"type":"text","text":"‸"}]}]}]},{"type":"paragraph"}]})";
     EXPECT_EQ(down.body(), expectedBody(downAfter));
     EXPECT_EQ(down.engine->selection(), EditorFixture(downAfter).engine->selection());
     EditorFixture downInto(codeEnd + "");
@@ -155,7 +164,10 @@ TEST(EditorCommands, HardBreakTabAndArrows)
     // Arrow Up at the start of a first code block puts an empty paragraph before it.
     EditorFixture up(codeStart);
     ASSERT_TRUE(up.run(arrowUp()));
-    EXPECT_EQ(up.body(), expectedBody(R"({"type":"doc","content":[{"type":"paragraph"},{"type":"codeBlock","content":[{"type":"text","text":"ab"}]},{"type":"paragraph"}]})"));
+    EXPECT_EQ(
+        up.body(),
+        expectedBody(
+            R"({"type":"doc","content":[{"type":"paragraph"},{"type":"codeBlock","content":[{"type":"text","text":"ab"}]},{"type":"paragraph"}]})"));
     EXPECT_EQ(up.engine->selection().position, 0);
 }
 
@@ -163,7 +175,8 @@ TEST(EditorCommands, ShiftTabAndBackspace)
 {
     const std::string emptyCode = code("‸");
     const std::string firstCode = code("‸ab");
-    const std::string laterCode = std::string(R"({"type":"doc","content":[{"type":"paragraph"},{"type":"codeBlock","content":[{"type":"text","text":"‸ab"}]}]})");
+    const std::string laterCode = std::string(
+        R"({"type":"doc","content":[{"type":"paragraph"},{"type":"codeBlock","content":[{"type":"text","text":"‸ab"}]}]})");
     check({
         {"- a\n  - b‸", liftListItem(), "- a\n- b‸"},
         {"- a\n  - b‸\n  - c", liftListItem(), "- a\n- b‸\n  - c"},
@@ -215,8 +228,7 @@ TEST(EditorCommands, MarksExtendWhenTypingExceptLinksAndAnchors)
         {"type":"text","marks":[{"type":"externalLink","attrs":{"href":"https://x.example/"}}],"text":"w"},{"type":"text","text":" "},
         {"type":"text","marks":[{"type":"outlineAnchor","attrs":{"id":"a"}}],"text":"n"}]}]})";
     EditorFixture f(json(body));
-    for (int position : {5, 3, 1})
-    {
+    for (int position : {5, 3, 1}) {
         f.engine->setSelection(position, position);
         f.engine->typeText("X");
     }
@@ -308,8 +320,9 @@ TEST(EditorCommands, NothingChangesInALockedNote)
 {
     EditorFixture f("- a‸b", true);
     const std::string before = f.body();
-    for (const Command& command : {enter(), hardBreakOrExitCode(), insertTab(), backspace(), toggleMark("bold"),
-             toggleHeading(1), toggleBulletList(), toggleBlockquote(), liftListItem(), setExternalLink(0, 1, "https://x.example/")})
+    for (const Command& command :
+         {enter(), hardBreakOrExitCode(), insertTab(), backspace(), toggleMark("bold"), toggleHeading(1),
+          toggleBulletList(), toggleBlockquote(), liftListItem(), setExternalLink(0, 1, "https://x.example/")})
         EXPECT_FALSE(f.run(command));
     f.engine->typeText("x");
     EXPECT_FALSE(f.engine->undo());

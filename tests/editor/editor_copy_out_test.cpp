@@ -19,16 +19,19 @@ using testing_support::editorForm;
 using testing_support::expectedBody;
 namespace json = boost::json;
 
-const std::string pngSrc = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+const std::string pngSrc
+    = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
 
 // A body of a paragraph, an image block and a paragraph; the selection runs from "x«y" to "z»w".
 std::string imageBody()
 {
     return R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"x«y"}]},)"
-           R"({"type":"clipboardImage","attrs":{"src":")" + pngSrc + R"(","mimeType":"image/png","size":70,)"
-           R"("width":120,"originalWidth":1,"originalHeight":1,"imageId":"id-1","name":"dot.png",)"
-           R"("linkHref":"","targetNodeId":"","targetAnchorId":""}},)"
-           R"({"type":"paragraph","content":[{"type":"text","text":"z»w"}]}]})";
+           R"({"type":"clipboardImage","attrs":{"src":")"
+        + pngSrc
+        + R"(","mimeType":"image/png","size":70,)"
+          R"("width":120,"originalWidth":1,"originalHeight":1,"imageId":"id-1","name":"dot.png",)"
+          R"("linkHref":"","targetNodeId":"","targetAnchorId":""}},)"
+          R"({"type":"paragraph","content":[{"type":"text","text":"z»w"}]}]})";
 }
 
 std::string asDoc(const std::vector<json::value>& elements)
@@ -62,8 +65,8 @@ TEST(EditorCopyOut, SelectionTakesItsBlocksWithTheirTypesAndContainers)
         {"| «a | b |\n|---|---|\n| c | d |\n\nz»w", "| a | b |\n|---|---|\n| c | d |\n\nz", 2},
         // Ending at the start of a block takes that block empty, as the selection reaches it.
         {"«ab\n\n»cd",
-            R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"ab"}]},{"type":"paragraph"}]})",
-            2},
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"ab"}]},{"type":"paragraph"}]})",
+         2},
     };
     for (const Case& c : cases) {
         EditorFixture f(c.body);
@@ -79,7 +82,7 @@ TEST(EditorCopyOut, CodeBlockKeepsItsLanguageAndLineFeeds)
     const auto elements = selectedElements(f.engine->state());
     ASSERT_EQ(elements.size(), 1u);
     EXPECT_EQ(json::serialize(elements[0]),
-        R"({"type":"codeBlock","attrs":{"language":"js"},"content":[{"type":"text","text":"de\nmo"}]})");
+              R"({"type":"codeBlock","attrs":{"language":"js"},"content":[{"type":"text","text":"de\nmo"}]})");
     EXPECT_EQ(copyOutSelection(f.engine->state()).plainText, "de\nmo");
 }
 
@@ -120,9 +123,10 @@ TEST(EditorCopyOut, ImageBlockKeepsItsPictureAndAttributes)
     const auto elements = selectedElements(f.engine->state());
     ASSERT_EQ(elements.size(), 3u);
     EXPECT_EQ(json::serialize(elements[1]),
-        R"({"type":"clipboardImage","attrs":{"src":")" + pngSrc + R"(","mimeType":"image/png","size":70,)"
-        R"("width":120,"originalWidth":1,"originalHeight":1,"imageId":"id-1","name":"dot.png",)"
-        R"("linkHref":"","targetNodeId":"","targetAnchorId":""}})");
+              R"({"type":"clipboardImage","attrs":{"src":")" + pngSrc
+                  + R"(","mimeType":"image/png","size":70,)"
+                    R"("width":120,"originalWidth":1,"originalHeight":1,"imageId":"id-1","name":"dot.png",)"
+                    R"("linkHref":"","targetNodeId":"","targetAnchorId":""}})");
 
     const CopiedContent copied = copyOutSelection(f.engine->state());
     EXPECT_NE(copied.html.find(R"(<img src=")" + pngSrc + '"'), std::string::npos) << copied.html;
@@ -153,7 +157,7 @@ TEST(NoteCountsAsEmpty, OnlyOneTextBlockWithoutContent)
         {"", true},
         {R"({"type":"doc","content":[{"type":"paragraph"}]})", true},
         {"a", false},
-        {" \\\n", false},  // a hard break is content
+        {" \\\n", false}, // a hard break is content
         {"# a", false},
         {"---", false},
         {"> a", false},
@@ -161,10 +165,12 @@ TEST(NoteCountsAsEmpty, OnlyOneTextBlockWithoutContent)
         // An empty heading or code block with the editor's trailing paragraph after it.
         {R"({"type":"doc","content":[{"type":"heading","attrs":{"level":2}}]})", true},
         {R"({"type":"doc","content":[{"type":"codeBlock"}]})", true},
-        {R"({"type":"doc","content":[{"type":"heading"},{"type":"paragraph","content":[{"type":"text","text":"a"}]}]})", false},
+        {R"({"type":"doc","content":[{"type":"heading"},{"type":"paragraph","content":[{"type":"text","text":"a"}]}]})",
+         false},
         {R"({"type":"doc","content":[{"type":"blockquote","content":[{"type":"paragraph"}]}]})", false},
         {"| a |\n|---|\n| b |", false},
-        {R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell"}]}]}]})", false},
+        {R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell"}]}]}]})",
+         false},
     };
     for (const Case& c : cases) {
         EditorFixture f(c.body);

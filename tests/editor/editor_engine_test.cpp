@@ -24,7 +24,10 @@ using testing_support::EditorFixture;
 using testing_support::expectedBody;
 using testing_support::fixtureBody;
 
-Body bodyOf(std::string_view text) { return makeBody(fixtureBody(text)); }
+Body bodyOf(std::string_view text)
+{
+    return makeBody(fixtureBody(text));
+}
 
 struct Recorder {
     explicit Recorder(EditorEngine& engine)
@@ -40,7 +43,8 @@ TEST(EditorEngine, LoadingIsNotReportedAndTheFlagClearsOnTheNextTurn)
 {
     EditorEngine engine;
     Recorder recorder(engine);
-    const Body stored = bodyOf(R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","content":[{"type":"paragraph"}]}]}]}]})");
+    const Body stored = bodyOf(
+        R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","content":[{"type":"paragraph"}]}]}]}]})");
     ASSERT_TRUE(engine.open(stored, false));
     EXPECT_TRUE(engine.isLoading());
     EXPECT_TRUE(recorder.reports.empty());
@@ -51,7 +55,10 @@ TEST(EditorEngine, LoadingIsNotReportedAndTheFlagClearsOnTheNextTurn)
     engine.setSelection(engine.document().characterCount() - 1, engine.document().characterCount() - 1);
     engine.typeText("x");
     ASSERT_EQ(recorder.reports.size(), 1u);
-    EXPECT_EQ(recorder.reports[0], expectedBody(R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","content":[{"type":"paragraph"}]}]}]},{"type":"paragraph","content":[{"type":"text","text":"x"}]}]})"));
+    EXPECT_EQ(
+        recorder.reports[0],
+        expectedBody(
+            R"({"type":"doc","content":[{"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","content":[{"type":"paragraph"}]}]}]},{"type":"paragraph","content":[{"type":"text","text":"x"}]}]})"));
 }
 
 TEST(EditorEngine, EveryChangeReportsTheWholeBodyAtOnce)
@@ -80,8 +87,7 @@ TEST(EditorEngine, HistoryKeepsAHundredStepsAndGroupsQuickChanges)
         f.engine->typeText("x");
     }
     int undos = 0;
-    while (f.engine->undo())
-        ++undos;
+    while (f.engine->undo()) ++undos;
     EXPECT_EQ(undos, 100);
     EXPECT_EQ(f.body(), expectedBody("x"));
 
@@ -183,12 +189,17 @@ namespace {
 
 TEST(EditorEngine, PicturesSurviveEditsAndUndoWithoutBeingCopiedIntoTheHistory)
 {
-    const std::string src = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
-    const std::string body = R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a‸"}]},{"type":"clipboardImage","attrs":{"src":")" + src + R"(","imageId":"i1"}},{"type":"paragraph"}]})";
+    const std::string src
+        = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+    const std::string body
+        = R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a‸"}]},{"type":"clipboardImage","attrs":{"src":")"
+        + src + R"(","imageId":"i1"}},{"type":"paragraph"}]})";
     testing_support::EditorFixture f(body);
     f.now += 1000;
     f.engine->typeText("b");
-    const std::string withData = testing_support::expectedBody(R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"ab"}]},{"type":"clipboardImage","attrs":{"src":")" + src + R"(","imageId":"i1"}},{"type":"paragraph"}]})");
+    const std::string withData = testing_support::expectedBody(
+        R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"ab"}]},{"type":"clipboardImage","attrs":{"src":")"
+        + src + R"(","imageId":"i1"}},{"type":"paragraph"}]})");
     EXPECT_EQ(f.body(), withData);
 
     // Delete the picture natively, then bring it back.
@@ -213,25 +224,25 @@ TEST(EditorEngine, PicturesSurviveEditsAndUndoWithoutBeingCopiedIntoTheHistory)
 namespace nivora {
 namespace {
 
-const char* const kPixel = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
+const char* const kPixel
+    = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==";
 
 std::string paragraphs(int count)
 {
     std::string out;
     for (int i = 0; i < count; ++i)
-        out += std::string(i ? "," : "") + R"({"type":"paragraph","content":[{"type":"text","text":"p)" + std::to_string(i) + R"("}]})";
+        out += std::string(i ? "," : "") + R"({"type":"paragraph","content":[{"type":"text","text":"p)"
+            + std::to_string(i) + R"("}]})";
     return out;
 }
 
 // Nine stored paragraphs "p0".."p8", opened and settled, with the caret inside the fifth.
 struct NineParagraphs {
     explicit NineParagraphs(EditorEngine::Clock clock = {})
-        : stored(makeBody(json::parse(R"({"type":"doc","content":[)" + paragraphs(9) + "]}")))
-        , engine(std::move(clock))
+        : stored(makeBody(json::parse(R"({"type":"doc","content":[)" + paragraphs(9) + "]}"))), engine(std::move(clock))
     {
         engine.onChange = [this](const Body& body) { reports.push_back(body); };
-        if (!engine.open(stored, false))
-            throw std::runtime_error("nine paragraphs do not load");
+        if (!engine.open(stored, false)) throw std::runtime_error("nine paragraphs do not load");
         QCoreApplication::processEvents();
         inFifth = engine.document().findBlockByNumber(4).position() + 1;
         engine.setSelection(inFifth, inFifth);
@@ -252,11 +263,11 @@ TEST(EditorEngine, AChangeSharesEveryElementItDidNotTouch)
         EXPECT_EQ(json::serialize(*f.reports.back()), json::serialize(serializeDocument(f.engine.document())));
     }
     ASSERT_EQ(f.reports.size(), 2u);
-    EXPECT_EQ(json::serialize(f.reports[1]->at("content").at(4)), R"({"type":"paragraph","content":[{"type":"text","text":"pxy4"}]})");
+    EXPECT_EQ(json::serialize(f.reports[1]->at("content").at(4)),
+              R"({"type":"paragraph","content":[{"type":"text","text":"pxy4"}]})");
     // Every other element is the stored one, not a copy.
     for (std::size_t i = 0; i < 9; ++i) {
-        if (i == 4)
-            continue;
+        if (i == 4) continue;
         EXPECT_EQ(f.reports[0].elements()[i], f.stored.elements()[i]) << i;
         EXPECT_EQ(f.reports[1].elements()[i], f.stored.elements()[i]) << i;
     }
@@ -274,8 +285,9 @@ TEST(EditorEngine, UndoAndRedoRebuildOnlyTheBlocksTheStepChanged)
     const std::string edited = json::serialize(*engine.currentBody());
 
     int changedFrom = -1;
-    QObject::connect(&engine.document(), &QTextDocument::contentsChange,
-        [&changedFrom](int from, int, int) { changedFrom = changedFrom < 0 ? from : std::min(changedFrom, from); });
+    QObject::connect(&engine.document(), &QTextDocument::contentsChange, [&changedFrom](int from, int, int) {
+        changedFrom = changedFrom < 0 ? from : std::min(changedFrom, from);
+    });
     const int fourthStarts = engine.document().findBlockByNumber(3).position();
     ASSERT_TRUE(engine.undo());
     ASSERT_TRUE(engine.undo());
@@ -296,16 +308,23 @@ TEST(EditorEngine, UndoAndRedoRebuildOnlyTheBlocksTheStepChanged)
 // without their default attributes, are compared in canonical form.)
 TEST(EditorEngine, ReportsEqualTheDocumentWhateverTheLoadedBodyLooksLike)
 {
-    const std::string picture = R"({"type":"clipboardImage","attrs":{"src":")" + std::string(kPixel) + R"(","imageId":"i1"}})";
-    const std::string item = R"({"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"i"}]}]})";
-    const std::string table = R"({"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","content":[{"type":"paragraph","content":[{"type":"text","text":"c"}]}]}]}]})";
+    const std::string picture = R"({"type":"clipboardImage","attrs":{"src":")" + std::string(kPixel)
+        + R"(","imageId":"i1"}})";
+    const std::string item
+        = R"({"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"i"}]}]})";
+    const std::string table
+        = R"({"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","content":[{"type":"paragraph","content":[{"type":"text","text":"c"}]}]}]}]})";
     const std::string bodies[] = {
         // Split lists are merged while loading.
-        R"({"type":"doc","content":[{"type":"bulletList","content":[)" + item + R"(]},{"type":"paragraph"},{"type":"bulletList","content":[)" + item + R"(]},)" + paragraphs(2) + "]}",
+        R"({"type":"doc","content":[{"type":"bulletList","content":[)" + item
+            + R"(]},{"type":"paragraph"},{"type":"bulletList","content":[)" + item + R"(]},)" + paragraphs(2) + "]}",
         // A leading table, and a list that ends the body (the editor adds a paragraph).
-        R"({"type":"doc","content":[)" + table + "," + paragraphs(2) + R"(,{"type":"orderedList","attrs":{"start":3,"type":null},"content":[)" + item + "]}]}",
+        R"({"type":"doc","content":[)" + table + "," + paragraphs(2)
+            + R"(,{"type":"orderedList","attrs":{"start":3,"type":null},"content":[)" + item + "]}]}",
         // Pictures at the top level and inside a list item.
-        R"({"type":"doc","content":[)" + picture + "," + paragraphs(1) + R"(,{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},)" + picture + "]}]}]}",
+        R"({"type":"doc","content":[)" + picture + "," + paragraphs(1)
+            + R"(,{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"},)" + picture
+            + "]}]}]}",
     };
     for (const std::string& text : bodies) {
         EditorEngine engine;

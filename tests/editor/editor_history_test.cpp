@@ -8,9 +8,18 @@ namespace nivora {
 namespace {
 
 // Bodies are told apart by a number; the history never looks inside them.
-Body bodyNo(int number) { return makeBody(boost::json::value(number)); }
-int numberOf(const Body& body) { return int(body->as_int64()); }
-EditorSelection caret(int position) { return EditorSelection{position, position}; }
+Body bodyNo(int number)
+{
+    return makeBody(boost::json::value(number));
+}
+int numberOf(const Body& body)
+{
+    return int(body->as_int64());
+}
+EditorSelection caret(int position)
+{
+    return EditorSelection{position, position};
+}
 
 // Drives a history with an injected clock: every change i turns body i-1 into body i.
 class EditorHistoryTest : public ::testing::Test {
@@ -29,8 +38,7 @@ protected:
 
 TEST_F(EditorHistoryTest, KeepsTheNewestHundredStepsOfSpacedChanges)
 {
-    for (int i = 1; i <= 101; ++i)
-        change(i * 600);
+    for (int i = 1; i <= 101; ++i) change(i * 600);
     EXPECT_EQ(history.undoDepth(), EditorHistory::maxSteps);
 
     int undos = 0;
@@ -50,8 +58,7 @@ TEST_F(EditorHistoryTest, KeepsTheNewestHundredStepsOfSpacedChanges)
 TEST_F(EditorHistoryTest, QuickChangesFormOneStepMeasuredFromThePreviousChange)
 {
     // Ten changes 100 ms apart span 900 ms but each is close to the one before it.
-    for (int i = 0; i < 10; ++i)
-        change(1000 + i * 100, caret(i), caret(i + 1));
+    for (int i = 0; i < 10; ++i) change(1000 + i * 100, caret(i), caret(i + 1));
     EXPECT_EQ(history.undoDepth(), 1);
 
     auto undone = history.undo();

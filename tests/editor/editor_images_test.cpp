@@ -17,24 +17,23 @@ namespace {
 using testing_support::EditorFixture;
 namespace json = boost::json;
 
-const char* const pngSrc = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
+const char* const pngSrc
+    = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8DwHwAFBQIAX8jx0gAAAABJRU5ErkJggg==";
 
 // An image block with every attribute, changed by `changes`.
 json::value image(const json::object& changes = {})
 {
-    json::object attrs{{"src", pngSrc}, {"mimeType", "image/png"}, {"size", 70}, {"width", nullptr},
-        {"originalWidth", 400}, {"originalHeight", 100}, {"imageId", "id-1"}, {"name", "dot.png"},
-        {"linkHref", ""}, {"targetNodeId", ""}, {"targetAnchorId", ""}};
-    for (const auto& [key, value] : changes)
-        attrs[key] = value;
+    json::object attrs{{"src", pngSrc},        {"mimeType", "image/png"}, {"size", 70},          {"width", nullptr},
+                       {"originalWidth", 400}, {"originalHeight", 100},   {"imageId", "id-1"},   {"name", "dot.png"},
+                       {"linkHref", ""},       {"targetNodeId", ""},      {"targetAnchorId", ""}};
+    for (const auto& [key, value] : changes) attrs[key] = value;
     return json::object{{"type", "clipboardImage"}, {"attrs", attrs}};
 }
 
 json::value paragraph(std::string_view text)
 {
     json::object out{{"type", "paragraph"}};
-    if (!text.empty())
-        out["content"] = json::array{json::object{{"type", "text"}, {"text", text}}};
+    if (!text.empty()) out["content"] = json::array{json::object{{"type", "text"}, {"text", text}}};
     return out;
 }
 
@@ -44,13 +43,15 @@ std::string doc(json::array content)
 }
 
 // The loading flag clears on the next turn of the event loop; changes before it are not reported.
-void settle() { QCoreApplication::processEvents(); }
+void settle()
+{
+    QCoreApplication::processEvents();
+}
 
 int imagePosition(EditorFixture& f, int which = 0)
 {
     for (QTextBlock block = f.engine->document().begin(); block.isValid(); block = block.next())
-        if (kindOf(block) == BlockKind::ClipboardImage && which-- == 0)
-            return block.position();
+        if (kindOf(block) == BlockKind::ClipboardImage && which-- == 0) return block.position();
     return -1;
 }
 
@@ -65,16 +66,22 @@ TEST(EditorImages, EachCommandChangesItsAttributesOnly)
     const Case cases[] = {
         {"width", {}, [](int at) { return setImageWidth(at, 300); }, {{"width", 300}}},
         {"smallest width", {{"width", 300}}, [](int at) { return setImageWidth(at, 48); }, {{"width", 48}}},
-        {"web link replaces a node link", {{"targetNodeId", "n1"}, {"targetAnchorId", "a1"}},
-            [](int at) { return setImageWebLink(at, "  HTTPS://Example.COM  "); },
-            {{"linkHref", "https://example.com/"}}},
-        {"node link replaces a web link", {{"linkHref", "https://example.com/"}},
-            [](int at) { return setImageNodeLink(at, "n2", "a2"); },
-            {{"targetNodeId", "n2"}, {"targetAnchorId", "a2"}}},
-        {"clear a web link", {{"linkHref", "https://example.com/"}, {"width", 90}},
-            [](int at) { return clearImageLink(at); }, {{"width", 90}}},
-        {"clear a node link", {{"targetNodeId", "n1"}, {"targetAnchorId", "a1"}},
-            [](int at) { return clearImageLink(at); }, {}},
+        {"web link replaces a node link",
+         {{"targetNodeId", "n1"}, {"targetAnchorId", "a1"}},
+         [](int at) { return setImageWebLink(at, "  HTTPS://Example.COM  "); },
+         {{"linkHref", "https://example.com/"}}},
+        {"node link replaces a web link",
+         {{"linkHref", "https://example.com/"}},
+         [](int at) { return setImageNodeLink(at, "n2", "a2"); },
+         {{"targetNodeId", "n2"}, {"targetAnchorId", "a2"}}},
+        {"clear a web link",
+         {{"linkHref", "https://example.com/"}, {"width", 90}},
+         [](int at) { return clearImageLink(at); },
+         {{"width", 90}}},
+        {"clear a node link",
+         {{"targetNodeId", "n1"}, {"targetAnchorId", "a1"}},
+         [](int at) { return clearImageLink(at); },
+         {}},
     };
     for (const Case& c : cases) {
         EditorFixture f(doc({paragraph("a‸"), image(c.before), paragraph("b")}));
@@ -109,7 +116,10 @@ TEST(EditorImages, CommandsThatDoNotApply)
         {"past the end", [](int) { return setImageWidth(100000, 100); }},
         {"no images", [](int) { return insertImageBlocks({}); }},
         {"not an image", [](int) { return insertImageBlocks({paragraph("x")}); }},
-        {"one not an image", [](int) { return insertImageBlocks({image(), paragraph("x")}); }},
+        {"one not an image",
+         [](int) {
+             return insertImageBlocks({image(), paragraph("x")});
+         }},
     };
     for (const Case& c : cases) {
         EditorFixture f(body);
@@ -125,13 +135,13 @@ TEST(EditorImages, CommandsThatDoNotApply)
 
 TEST(EditorImages, NothingAppliesInALockedNote)
 {
-    EditorFixture f(doc({paragraph("a‸"), image({{"linkHref", "https://example.com/"}}), paragraph("b")}),
-        true);
+    EditorFixture f(doc({paragraph("a‸"), image({{"linkHref", "https://example.com/"}}), paragraph("b")}), true);
     settle();
     const std::string before = f.body();
     const int at = imagePosition(f);
-    const Command commands[] = {setImageWidth(at, 100), setImageWebLink(at, "https://a.example/"),
-        setImageNodeLink(at, "n", "a"), clearImageLink(at), removeImageBlock(at), insertImageBlocks({image()})};
+    const Command commands[] = {setImageWidth(at, 100),         setImageWebLink(at, "https://a.example/"),
+                                setImageNodeLink(at, "n", "a"), clearImageLink(at),
+                                removeImageBlock(at),           insertImageBlocks({image()})};
     for (const Command& command : commands) {
         EditorState state = f.engine->state();
         EXPECT_FALSE(command(state, nullptr));
@@ -150,8 +160,7 @@ TEST(EditorImages, WidthSetsTheDrawnSizeInProportion)
     QTextImageFormat format;
     const QTextBlock block = f.engine->document().findBlock(at);
     for (auto it = block.begin(); !it.atEnd(); ++it)
-        if (it.fragment().charFormat().isImageFormat())
-            format = it.fragment().charFormat().toImageFormat();
+        if (it.fragment().charFormat().isImageFormat()) format = it.fragment().charFormat().toImageFormat();
     ASSERT_TRUE(format.isValid());
     EXPECT_EQ(format.width(), 200);
     EXPECT_EQ(format.height(), 50); // 400 × 100 shown at 200 wide
@@ -204,7 +213,7 @@ TEST(EditorImages, RemoveTheFirstAndTheOnlyBlocks)
         // An image inside a list item goes; the item keeps its paragraph.
         EditorFixture f(R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem",)"
                         R"("content":[{"type":"paragraph","content":[{"type":"text","text":"x"}]},)"
-            + json::serialize(image()) + R"(]}]},{"type":"paragraph"}]})");
+                        + json::serialize(image()) + R"(]}]},{"type":"paragraph"}]})");
         settle();
         ASSERT_TRUE(f.run(removeImageBlock(imagePosition(f))));
         EXPECT_EQ(f.body(), testing_support::expectedBody("- x"));
@@ -225,8 +234,9 @@ TEST(EditorImages, InsertAtTheSelectionInOneChange)
         {"end of a paragraph", {paragraph("ab‸"), paragraph("z")}, {paragraph("ab"), one, two, paragraph("z")}},
         {"empty paragraph", {paragraph("‸")}, {one, two, paragraph("")}},
         {"replacing a selection", {paragraph("a«bc»d")}, {paragraph("a"), one, two, paragraph("d")}},
-        {"after an image", {paragraph("a"), image({{"imageId", "id-0"}}), paragraph("‸")},
-            {paragraph("a"), image({{"imageId", "id-0"}}), one, two, paragraph("")}},
+        {"after an image",
+         {paragraph("a"), image({{"imageId", "id-0"}}), paragraph("‸")},
+         {paragraph("a"), image({{"imageId", "id-0"}}), one, two, paragraph("")}},
     };
     for (const Case& c : cases) {
         EditorFixture f(doc(c.body));
@@ -246,11 +256,15 @@ TEST(EditorImages, InsertInATableCellStaysInTheCell)
     settle();
     ASSERT_TRUE(f.run(insertImageBlocks({image()})));
     auto cell = [](json::array content) {
-        return json::object{{"type", "tableCell"}, {"attrs", {{"alignment", nullptr}}}, {"content", std::move(content)}};
+        return json::object{
+            {"type", "tableCell"}, {"attrs", {{"alignment", nullptr}}}, {"content", std::move(content)}};
     };
-    const json::object table{{"type", "table"},
-        {"content", json::array{json::object{{"type", "tableRow"},
-            {"content", json::array{cell({paragraph("a"), image(), paragraph("b")}), cell({paragraph("c")})}}}}}};
+    const json::object table{
+        {"type", "table"},
+        {"content",
+         json::array{json::object{
+             {"type", "tableRow"},
+             {"content", json::array{cell({paragraph("a"), image(), paragraph("b")}), cell({paragraph("c")})}}}}}};
     EXPECT_EQ(f.body(), doc({table, paragraph("")}));
 }
 
@@ -258,8 +272,7 @@ TEST(EditorImages, InsertInACodeBlockPutsTheImagesBesideItsText)
 {
     auto code = [](std::string_view text) {
         json::object out{{"type", "codeBlock"}, {"attrs", {{"language", "js"}}}};
-        if (!text.empty())
-            out["content"] = json::array{json::object{{"type", "text"}, {"text", text}}};
+        if (!text.empty()) out["content"] = json::array{json::object{{"type", "text"}, {"text", text}}};
         return json::value(out);
     };
     struct Case {
@@ -273,8 +286,9 @@ TEST(EditorImages, InsertInACodeBlockPutsTheImagesBesideItsText)
         {"end", {code("abcd‸")}, {code("abcd"), image(), paragraph("")}},
         {"empty", {code("‸")}, {code(""), image(), paragraph("")}},
         {"selection", {code("a«bc»d")}, {code("a"), image(), code("d"), paragraph("")}},
-        {"selection into a paragraph", {code("ab«cd"), paragraph("ef»gh")},
-            {code("ab"), image(), code("gh"), paragraph("")}},
+        {"selection into a paragraph",
+         {code("ab«cd"), paragraph("ef»gh")},
+         {code("ab"), image(), code("gh"), paragraph("")}},
     };
     for (const Case& c : cases) {
         EditorFixture f(doc(c.body));
@@ -292,8 +306,7 @@ TEST(EditorImages, AttributesOfTheBlockForTheWidget)
     const int at = imagePosition(f);
     const auto attrs = imageBlockAttrs(f.engine->document(), at);
     ASSERT_TRUE(attrs);
-    EXPECT_EQ(json::serialize(*attrs),
-        json::serialize(image({{"width", 120}, {"targetNodeId", "n1"}}).at("attrs")));
+    EXPECT_EQ(json::serialize(*attrs), json::serialize(image({{"width", 120}, {"targetNodeId", "n1"}}).at("attrs")));
     ASSERT_TRUE(imageBlockSource(f.engine->document(), at));
     EXPECT_EQ(*imageBlockSource(f.engine->document(), at), pngSrc);
 

@@ -11,19 +11,21 @@
 namespace nivora {
 namespace {
 
+using test::text;
 using testing_support::EditorFixture;
 using testing_support::expectedBody;
-using test::text;
 
 // The load's flag clears on the next turn of the event loop; until then changes are neither
 // reported nor recorded.
-void settle() { QCoreApplication::processEvents(); }
+void settle()
+{
+    QCoreApplication::processEvents();
+}
 
 // Types the text one character at a time, as a keyboard does.
 void typeEach(EditorFixture& f, const QString& text)
 {
-    for (char32_t code : text.toUcs4())
-        f.engine->typeText(QString::fromUcs4(&code, 1));
+    for (char32_t code : text.toUcs4()) f.engine->typeText(QString::fromUcs4(&code, 1));
 }
 
 std::string typedWithRules(const char* body, const char* typed)
@@ -54,8 +56,7 @@ struct RuleCase {
 void expectCases(std::span<const RuleCase> cases)
 {
     for (const RuleCase& c : cases) {
-        const std::string expected
-            = c.expected.empty() ? typedLiterally(c.body, c.typed) : expectedBody(c.expected);
+        const std::string expected = c.expected.empty() ? typedLiterally(c.body, c.typed) : expectedBody(c.expected);
         EXPECT_EQ(typedWithRules(c.body, c.typed), expected) << c.name;
     }
 }
@@ -65,8 +66,10 @@ std::string paragraph(const std::string& inlines)
     return R"({"type":"doc","content":[{"type":"paragraph","content":[)" + inlines + "]}]}";
 }
 
-
-std::string mark(const char* type) { return std::string(R"({"type":")") + type + R"("})"; }
+std::string mark(const char* type)
+{
+    return std::string(R"({"type":")") + type + R"("})";
+}
 
 std::string link(const std::string& href)
 {
@@ -76,8 +79,9 @@ std::string link(const std::string& href)
 
 TEST(EditorInputRules, BlockPrefixes)
 {
-    const std::string taskText = R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem",)"
-                                 R"("content":[{"type":"paragraph","content":[{"type":"text","text":"[ ] task"}]}]}]}]})";
+    const std::string taskText
+        = R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem",)"
+          R"("content":[{"type":"paragraph","content":[{"type":"text","text":"[ ] task"}]}]}]}]})";
     const RuleCase cases[] = {
         {"heading 1", "‸Title", "# ", "# Title"},
         {"heading 6", "‸Title", "###### ", "###### Title"},
@@ -99,7 +103,7 @@ TEST(EditorInputRules, BlockPrefixes)
         {"number too large for a start", "‸a", "99999999999999999999. ", ""},
         {"code fence with a language", "‸", "```js ", "```js\n```"},
         {"tilde fence around the text", "‸a", "~~~ ",
-            R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"text","text":"a"}]}]})"},
+         R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"text","text":"a"}]}]})"},
         {"language of lower-case letters only", "‸", "```JS ", ""},
         {"rule of hyphens", "‸", "---", "---"},
         {"rule of an em dash and a hyphen", "‸", "—-", "---"},
@@ -118,9 +122,10 @@ TEST(EditorInputRules, BlockPrefixes)
 // widening reads the common container path past its end); enable with that fix.
 TEST(EditorInputRules, OrderedListAfterAnOrderedList)
 {
-    const std::string twoLists = R"({"type":"doc","content":[)"
-                                 R"({"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"x"}]}]}]},)"
-                                 R"({"type":"orderedList","attrs":{"start":5},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]}]}]})";
+    const std::string twoLists
+        = R"({"type":"doc","content":[)"
+          R"({"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"x"}]}]}]},)"
+          R"({"type":"orderedList","attrs":{"start":5},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]}]}]})";
     const RuleCase cases[] = {
         {"continues the ordered list before", "1. x\n2. y\n\n‸a", "3. ", "1. x\n2. y\n3. a"},
         {"a jump in numbers starts a new list", "1. x\n\n‸a", "5. ", twoLists},
@@ -155,7 +160,7 @@ TEST(EditorInputRules, MarkWrappers)
         {"no other mark over code", boldOverCode.c_str(), "*", ""},
         {"nothing in a code block", "```\n‸\n```", "**b**", ""},
         {"after a line feed in the text", afterLineFeed.c_str(), "*i*",
-            paragraph(text("a\\n") + "," + text("i", mark("italic")))},
+         paragraph(text("a\\n") + "," + text("i", mark("italic")))},
         {"not right after a hard break", "a\\\n‸", "*i*", ""},
         {"at the end of a long paragraph", afterLongText.c_str(), "~~s~~", longText + " ~~s~~"},
         {"a wrapped text too long to be one", "‸", longWrapped.c_str(), ""},
@@ -167,16 +172,17 @@ TEST(EditorInputRules, WebAddressOnSpace)
 {
     const RuleCase cases[] = {
         {"host name", "‸", "see example.com ",
-            paragraph(text("see ") + "," + text("example.com", link("http://example.com")) + "," + text(" "))},
-        {"with a scheme", "‸", "https://a.org/x ", paragraph(text("https://a.org/x", link("https://a.org/x")) + "," + text(" "))},
+         paragraph(text("see ") + "," + text("example.com", link("http://example.com")) + "," + text(" "))},
+        {"with a scheme", "‸", "https://a.org/x ",
+         paragraph(text("https://a.org/x", link("https://a.org/x")) + "," + text(" "))},
         {"in brackets", "‸", "(https://a.org/x) ",
-            paragraph(text("(") + "," + text("https://a.org/x", link("https://a.org/x")) + "," + text(") "))},
+         paragraph(text("(") + "," + text("https://a.org/x", link("https://a.org/x")) + "," + text(") "))},
         {"e-mail address", "‸", "me@example.com ",
-            paragraph(text("me@example.com", link("mailto:me@example.com")) + "," + text(" "))},
+         paragraph(text("me@example.com", link("mailto:me@example.com")) + "," + text(" "))},
         {"ideographic space", "‸", "example.com\u3000",
-            paragraph(text("example.com", link("http://example.com")) + "," + text("\u3000"))},
+         paragraph(text("example.com", link("http://example.com")) + "," + text("\u3000"))},
         {"between existing words", "a ‸ b", "example.com ",
-            paragraph(text("a ") + "," + text("example.com", link("http://example.com")) + "," + text("  b"))},
+         paragraph(text("a ") + "," + text("example.com", link("http://example.com")) + "," + text("  b"))},
         {"unknown top-level domain", "‸", "foo.notatld ", ""},
         {"an IPv4 address is no host name", "‸", "10.0.0.1 ", ""},
         {"code mark", "‸", "`example.com` ", paragraph(text("example.com", mark("code")) + "," + text(" "))},
@@ -194,7 +200,7 @@ TEST(EditorInputRules, AddressBeforeALineBreak)
     };
     const Case cases[] = {
         {"go to example.org‸ now", true,
-            paragraph(text("go to ") + "," + text("example.org", link("http://example.org")) + "," + text(" now"))},
+         paragraph(text("go to ") + "," + text("example.org", link("http://example.org")) + "," + text(" now"))},
         {"example.org ‸", false, ""},
         {"plain‸", false, ""},
         {"[example.org](http://other.net)‸", false, ""},
@@ -206,8 +212,7 @@ TEST(EditorInputRules, AddressBeforeALineBreak)
         bool linked = false;
         // Not a command: the rule itself is tested, so no dry run.
         f.engine->run([&](EditorState& state, Dispatch* dispatch) {
-            if (dispatch)
-                linked = linkTypedAddressBefore(state, state.selection.position);
+            if (dispatch) linked = linkTypedAddressBefore(state, state.selection.position);
             return linked;
         });
         EXPECT_EQ(linked, c.links) << c.body;

@@ -20,8 +20,7 @@ bool insertMarkdown(EditorFixture& f, std::string_view markdown)
     const Body owner = makeBody(markdownToBody(markdown));
     const EditorSelection before = f.engine->selection();
     const bool changed = insertContent(f.engine->state(), contentOf(*owner), owner);
-    if (changed)
-        f.engine->nativeEditDone(before);
+    if (changed) f.engine->nativeEditDone(before);
     return changed;
 }
 
@@ -65,7 +64,9 @@ TEST(EditorInsert, TablesAndCodeBlocks)
     // In a code block everything goes in as its text.
     EditorFixture code(R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"text","text":"a‸b"}]}]})");
     ASSERT_TRUE(insertMarkdown(code, "# h\n\n- x\n- **y**"));
-    EXPECT_EQ(code.body(), expectedBody(R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"text","text":"ah\nx\nyb"}]}]})"));
+    EXPECT_EQ(code.body(),
+              expectedBody(
+                  R"({"type":"doc","content":[{"type":"codeBlock","content":[{"type":"text","text":"ah\nx\nyb"}]}]})"));
 }
 
 TEST(EditorInsert, PlainTextPasteMakesOneParagraphPerLine)
@@ -83,7 +84,10 @@ TEST(EditorInsert, HtmlKeepsItsWhiteSpaceAndHardBreaks)
     const EditorSelection before = f.engine->selection();
     ASSERT_TRUE(insertHtml(f.engine->state(), textToHtml("a  b\nc")));
     f.engine->nativeEditDone(before);
-    EXPECT_EQ(f.body(), expectedBody(R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a  b"},{"type":"hardBreak"},{"type":"text","text":"c"}]}]})"));
+    EXPECT_EQ(
+        f.body(),
+        expectedBody(
+            R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a  b"},{"type":"hardBreak"},{"type":"text","text":"c"}]}]})"));
     EXPECT_FALSE(insertHtml(f.engine->state(), ""));
 }
 

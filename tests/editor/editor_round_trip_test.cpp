@@ -31,7 +31,10 @@ namespace json = boost::json;
 
 // What the editor shows for a stored body: split lists merged, trailing paragraph, canonical
 // form, adjacent texts with the same marks as one.
-json::value expectedAfterLoad(const json::value& body) { return testing_support::editorForm(body); }
+json::value expectedAfterLoad(const json::value& body)
+{
+    return testing_support::editorForm(body);
+}
 
 json::value roundTrip(const json::value& body)
 {
@@ -49,7 +52,10 @@ void expectRoundTrip(const json::value& body, const std::string& label)
     EXPECT_TRUE(checkBodyLoadable(actual)) << label;
 }
 
-json::value parsed(std::string_view text) { return json::parse(text); }
+json::value parsed(std::string_view text)
+{
+    return json::parse(text);
+}
 
 TEST(EditorRoundTrip, HandMadeBodiesOfEveryElementKind)
 {
@@ -100,18 +106,20 @@ TEST(EditorRoundTrip, HandMadeBodiesOfEveryElementKind)
             {"type":"bulletList","content":[{"type":"listItem","attrs":{"taskStatus":null},"content":[{"type":"paragraph"},{"type":"clipboardImage"}]}]}]})",
     };
     int index = 0;
-    for (const char* text : cases)
-        expectRoundTrip(parsed(text), "case " + std::to_string(index++));
+    for (const char* text : cases) expectRoundTrip(parsed(text), "case " + std::to_string(index++));
 }
 
 TEST(EditorRoundTrip, TheEditedFormIsCanonicalAndEndsWithAParagraph)
 {
     // Missing attrs come back complete; a body ending with a table gains the trailing paragraph.
-    const json::value body = parsed(R"({"type":"doc","content":[{"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph"}]}]},
+    const json::value body = parsed(
+        R"({"type":"doc","content":[{"type":"orderedList","content":[{"type":"listItem","content":[{"type":"paragraph"}]}]},
         {"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","content":[{"type":"paragraph"}]}]}]}]})");
     const std::string actual = json::serialize(roundTrip(body));
-    EXPECT_EQ(actual, R"({"type":"doc","content":[{"type":"orderedList","attrs":{"start":1,"type":null},"content":[{"type":"listItem","attrs":{"taskStatus":null},"content":[{"type":"paragraph"}]}]},)"
-                      R"({"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","attrs":{"alignment":null},"content":[{"type":"paragraph"}]}]}]},{"type":"paragraph"}]})");
+    EXPECT_EQ(
+        actual,
+        R"({"type":"doc","content":[{"type":"orderedList","attrs":{"start":1,"type":null},"content":[{"type":"listItem","attrs":{"taskStatus":null},"content":[{"type":"paragraph"}]}]},)"
+        R"({"type":"table","content":[{"type":"tableRow","content":[{"type":"tableCell","attrs":{"alignment":null},"content":[{"type":"paragraph"}]}]}]},{"type":"paragraph"}]})");
 }
 
 TEST(EditorRoundTrip, BuiltInDocumentsOfEveryLanguage)
@@ -138,8 +146,7 @@ TEST(EditorRoundTrip, ConversionFixtures)
             } else {
                 body = parseBodyHtml(text);
             }
-            if (!checkBodyLoadable(body))
-                continue;
+            if (!checkBodyLoadable(body)) continue;
             expectRoundTrip(body, std::string(folder) + "/" + name.toStdString());
         }
     }
@@ -172,7 +179,8 @@ TEST(EditorRoundTrip, RefusesBodiesItCannotHold)
 
 TEST(EditorRoundTrip, PicturesAreSharedWithTheBody)
 {
-    const Body body = makeBody(parsed(R"({"type":"doc","content":[{"type":"clipboardImage","attrs":{"src":"data:image/png;base64,AAAA"}},{"type":"clipboardImage","attrs":{"src":"data:image/png;base64,AAAA"}}]})"));
+    const Body body = makeBody(parsed(
+        R"({"type":"doc","content":[{"type":"clipboardImage","attrs":{"src":"data:image/png;base64,AAAA"}},{"type":"clipboardImage","attrs":{"src":"data:image/png;base64,AAAA"}}]})"));
     NoteDocument document;
     ASSERT_TRUE(loadBody(document, body));
     const auto& first = body->at("content").at(0).at("attrs").at("src").as_string();

@@ -31,12 +31,14 @@ TEST(EditorSearch, FindsMatchesInsidePiecesOnly)
         {"not across blocks", "ab\n\ncd", "bc", {}},
         {"in the second block", "ab\n\ncd", "cd", {{3, 2}}},
         {"a line feed inside text stays in the piece",
-            R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"ab\ncd"}]}]})",
-            "cd", {{3, 2}}},
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"ab\ncd"}]}]})",
+         "cd",
+         {{3, 2}}},
         {"not across an inline image",
-            R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"ab"},)"
-            R"({"type":"markdownImage","attrs":{"src":"a.png","alt":"","title":null}},{"type":"text","text":"ab"}]}]})",
-            "ab", {{0, 2}, {3, 2}}},
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"ab"},)"
+         R"({"type":"markdownImage","attrs":{"src":"a.png","alt":"","title":null}},{"type":"text","text":"ab"}]}]})",
+         "ab",
+         {{0, 2}, {3, 2}}},
         {"code block text", "```\nx foo\n```", "foo", {{2, 3}}},
         {"list items", "- ab\n- xab", "ab", {{0, 2}, {4, 2}}},
         {"empty query", "ab", "", {}},
@@ -158,8 +160,7 @@ TEST(EditorSearch, PiecesCutAtHardBreaksAndFormatChanges)
 {
     EditorFixture f("a**b**c\\\nd *e*");
     std::vector<QString> texts;
-    for (const SearchPiece& piece : documentSearchPieces(f.engine->document()))
-        texts.push_back(piece.text);
+    for (const SearchPiece& piece : documentSearchPieces(f.engine->document())) texts.push_back(piece.text);
     EXPECT_EQ(texts, (std::vector<QString>{"a", "b", "c", "d ", "e"}));
 }
 

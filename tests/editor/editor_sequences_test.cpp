@@ -17,8 +17,7 @@ TEST(EditorSequences, EveryReportedBodyIsValidAndRoundTrips)
     std::mt19937 random(20261216);
     for (int run = 0; run < 400; ++run) {
         std::vector<std::uint8_t> bytes(240);
-        for (auto& byte : bytes)
-            byte = std::uint8_t(random());
+        for (auto& byte : bytes) byte = std::uint8_t(random());
         const std::string failure = testing_support::runEditorSequence(bytes.data(), bytes.size());
         ASSERT_TRUE(failure.empty()) << "run " << run << ": " << failure;
     }

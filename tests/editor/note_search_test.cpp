@@ -15,7 +15,10 @@ namespace {
 
 using Matches = std::vector<NoteSearchMatch>;
 
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+QString u(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
 
 TEST(NoteSearch, FindsOccurrencesPiecewiseWithoutOverlaps)
 {

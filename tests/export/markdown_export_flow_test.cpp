@@ -12,8 +12,9 @@ namespace {
 
 Project sample()
 {
-    Project p = project("無題のアウトライン", {node("a", std::nullopt, 0, "Top: why?"), node("b", "a", 0, "Child"),
-                                                node("c", std::nullopt, 1, "Other")});
+    Project p = project(
+        "無題のアウトライン",
+        {node("a", std::nullopt, 0, "Top: why?"), node("b", "a", 0, "Child"), node("c", std::nullopt, 1, "Other")});
     p.selectedId = "a";
     return p;
 }

@@ -35,8 +35,8 @@ const std::vector<BodyCase> kBodyCases = {
     {"heading level", doc(R"({"type":"heading","attrs":{"level":3},"content":[)" + text("T") + "]}"), "### T"},
     {"heading without attrs", doc(R"({"type":"heading","content":[)" + text("T") + "]}"), "# T"},
     {"heading level zero", doc(R"({"type":"heading","attrs":{"level":0},"content":[)" + text("T") + "]}"), "# T"},
-    {"heading level not a number",
-     doc(R"({"type":"heading","attrs":{"level":"x"},"content":[)" + text("T") + "]}"), "# T"},
+    {"heading level not a number", doc(R"({"type":"heading","attrs":{"level":"x"},"content":[)" + text("T") + "]}"),
+     "# T"},
     {"heading level not clamped", doc(R"({"type":"heading","attrs":{"level":8},"content":[)" + text("T") + "]}"),
      "######## T"},
     {"first stored mark innermost", doc(para(text("t", R"({"type":"strike"},{"type":"italic"})"))), "*~~t~~*"},
@@ -52,8 +52,9 @@ const std::vector<BodyCase> kBodyCases = {
               + text("b", R"({"type":"externalLink","attrs":{"href":""}})") + "," + text("c", R"({"type":"link"})"))),
      "abc"},
     {"marks without a Markdown form",
-     doc(para(text("t", R"({"type":"underline"},{"type":"outlineLink","attrs":{"targetNodeId":"n2"}},)"
-                        R"({"type":"outlineAnchor","attrs":{"id":"a1"}})"))),
+     doc(para(text("t",
+                   R"({"type":"underline"},{"type":"outlineLink","attrs":{"targetNodeId":"n2"}},)"
+                   R"({"type":"outlineAnchor","attrs":{"id":"a1"}})"))),
      "t"},
     {"text never escaped", doc(para(text(R"(a*b_[c]`d\\e <f>)"))), R"(a*b_[c]`d\e <f>)"},
     {"hard break", doc(para(text("a") + "," + kBreak + "," + text("b"))), "a  \nb"},
@@ -71,8 +72,8 @@ const std::vector<BodyCase> kBodyCases = {
      doc(R"({"type":"orderedList","content":[)" + item(para(text("a"))) + R"(]},)"
          + R"({"type":"orderedList","attrs":{"start":null},"content":[)" + item(para(text("b"))) + "]}"),
      "1. a\n\n1. b"},
-    {"ordered task item", doc(R"({"type":"orderedList","attrs":{"start":1},"content":[)"
-                              + item(para(text("a")), "\"checked\"") + "]}"),
+    {"ordered task item",
+     doc(R"({"type":"orderedList","attrs":{"start":1},"content":[)" + item(para(text("a")), "\"checked\"") + "]}"),
      "1. [x] a"},
     {"nested list indented two spaces",
      doc(R"({"type":"bulletList","content":[)"
@@ -96,35 +97,34 @@ const std::vector<BodyCase> kBodyCases = {
     {"code block without language",
      doc(R"({"type":"codeBlock","attrs":{"language":"js"},"content":[)" + text("a *b*\\n\\tc") + "]}"),
      "```\na *b*\n\tc\n```"},
-    {"code holding a fence gets a longer one",
-     doc(R"({"type":"codeBlock","content":[)" + text("x\\n````\\ny") + "]}"), "`````\nx\n````\ny\n`````"},
+    {"code holding a fence gets a longer one", doc(R"({"type":"codeBlock","content":[)" + text("x\\n````\\ny") + "]}"),
+     "`````\nx\n````\ny\n`````"},
     {"horizontal rule", doc(para(text("a")) + R"(,{"type":"horizontalRule"})"), "a\n\n---"},
     {"table with alignment line, bars and breaks",
      doc(R"({"type":"table","content":[{"type":"tableRow","content":[)" + cell(para(text("h1")), "\"center\"") + ","
-         + cell(para(text("h2")), "\"right\"") + "," + cell(para(text("h3")), "\"left\"") + ","
-         + cell(para(text("h4"))) + R"(]},{"type":"tableRow","content":[)" + cell(para(text("a|b"))) + ","
-         + cell(para(text("x") + "," + kBreak + "," + text("y"))) + "," + cell(para(text("p1")) + "," + para(text("p2")))
-         + "," + cell(para()) + "]}]}"),
+         + cell(para(text("h2")), "\"right\"") + "," + cell(para(text("h3")), "\"left\"") + "," + cell(para(text("h4")))
+         + R"(]},{"type":"tableRow","content":[)" + cell(para(text("a|b"))) + ","
+         + cell(para(text("x") + "," + kBreak + "," + text("y"))) + ","
+         + cell(para(text("p1")) + "," + para(text("p2"))) + "," + cell(para()) + "]}]}"),
      "| h1 | h2 | h3 | h4 |\n| :---: | ---: | :--- | --- |\n| a\\|b | x   y | p1 p2 |  |"},
     {"cell line breaks: CR LF and LF become one space each",
      doc(R"({"type":"table","content":[{"type":"tableRow","content":[)" + cell(para(text("a\\r\\nb\\nc"))) + "]}]}"),
      "| a b c |\n| --- |"},
     {"table without rows", doc(R"({"type":"table"},)" + para(text("x"))), "x"},
-    {"pasted image without name",
-     doc(R"({"type":"clipboardImage","attrs":{"src":")" + kPng + R"(","name":""}})"), "![](" + kPng + ")"},
-    {"image label escaped",
-     doc(R"({"type":"clipboardImage","attrs":{"src":")" + kPng + R"(","name":"a[b]\\c\nd\r"}})"),
+    {"pasted image without name", doc(R"({"type":"clipboardImage","attrs":{"src":")" + kPng + R"(","name":""}})"),
+     "![](" + kPng + ")"},
+    {"image label escaped", doc(R"({"type":"clipboardImage","attrs":{"src":")" + kPng + R"(","name":"a[b]\\c\nd\r"}})"),
      "![a\\[b\\]\\\\c d ](" + kPng + ")"},
     {"inline image: alt, destination escaped",
      doc(para(text("see ") + R"(,{"type":"markdownImage","attrs":{"src":"a b.png","alt":"pic","title":null}})")),
      "see ![pic](a%20b.png)"},
-    {"inline image without src gives its label",
-     doc(para(R"({"type":"markdownImage","attrs":{"alt":"only label"}})")), "only label"},
+    {"inline image without src gives its label", doc(para(R"({"type":"markdownImage","attrs":{"alt":"only label"}})")),
+     "only label"},
     {"unknown type passes children through",
      doc(R"({"type":"mystery","content":[)" + para(text("x")) + "," + para(text("y")) + "]}"), "xy"},
     {"missing text and content read as empty",
-     doc(R"({"type":"paragraph","content":[{"type":"text"},{"type":"bold"},{"type":"mystery","content":[)"
-         + text("in") + "]}]}"),
+     doc(R"({"type":"paragraph","content":[{"type":"text"},{"type":"bold"},{"type":"mystery","content":[)" + text("in")
+         + "]}]}"),
      "in"},
 };
 
@@ -186,8 +186,9 @@ TEST(ProjectToMarkdown, MultiNodeProject)
 
 TEST(ProjectToMarkdown, SingleNodeHasNoProjectTitle)
 {
-    OutlineNode only = node("n", std::nullopt, 0, "Only", R"({"type":"doc","content":[{"type":"paragraph",)"
-                                                          R"("content":[{"type":"text","text":"x "}]},{"type":"paragraph"}]})");
+    OutlineNode only = node("n", std::nullopt, 0, "Only",
+                            R"({"type":"doc","content":[{"type":"paragraph",)"
+                            R"("content":[{"type":"text","text":"x "}]},{"type":"paragraph"}]})");
     only.tags = {"t"};
     EXPECT_EQ(projectToMarkdown(project("Book", {only})), "# Only\n\n#t\n\nx\n");
     EXPECT_EQ(projectToMarkdown(project("Book", {node("n", std::nullopt, 0, "")})), "#\n");

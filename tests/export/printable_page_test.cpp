@@ -97,8 +97,9 @@ TEST(BodyToHtml, Rules)
 
 TEST(ProjectToHtml, OneNodePage)
 {
-    OutlineNode only = node("n", std::nullopt, 0, R"(Q&A <1> 'x' "y")",
-                            R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"hi"}]}]})");
+    OutlineNode only = node(
+        "n", std::nullopt, 0, R"(Q&A <1> 'x' "y")",
+        R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"hi"}]}]})");
     only.icon = "★";
     only.theme = "claude";
     only.tags = {"two words"};
@@ -116,8 +117,9 @@ TEST(ProjectToHtml, MultiNodePage)
                              R"({"type":"doc","content":[{"type":"heading","attrs":{"level":4},"content":[)"
                              R"({"type":"text","text":"Deep"}]},{"type":"paragraph"}]})");
     first.theme = "chatgpt";
-    OutlineNode kid = node("k", "f", 0, "Kid",
-                           R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"kid text"}]}]})");
+    OutlineNode kid = node(
+        "k", "f", 0, "Kid",
+        R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"kid text"}]}]})");
     kid.theme = "gemini";
     kid.icon = "📌";
     kid.tags = {"a b", "c"};

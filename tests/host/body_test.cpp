@@ -13,7 +13,10 @@ namespace {
 
 namespace json = boost::json;
 
-Body::Element element(const char* text) { return std::make_shared<const json::value>(json::parse(text)); }
+Body::Element element(const char* text)
+{
+    return std::make_shared<const json::value>(json::parse(text));
+}
 
 std::string bodyJson(const Body& body)
 {
@@ -24,7 +27,8 @@ std::string bodyJson(const Body& body)
 
 TEST(Body, AStoredDocumentsElementsPointIntoItsValue)
 {
-    const Body body = makeBody(json::parse(R"({"type":"doc","content":[{"type":"paragraph"},{"type":"horizontalRule"}]})"));
+    const Body body = makeBody(
+        json::parse(R"({"type":"doc","content":[{"type":"paragraph"},{"type":"horizontalRule"}]})"));
     ASSERT_TRUE(body.isDocument());
     EXPECT_FALSE(body.isMadeOfElements());
     ASSERT_EQ(body.elements().size(), 2u);
@@ -43,7 +47,7 @@ TEST(Body, AStoredDocumentsElementsPointIntoItsValue)
 TEST(Body, OnlyAPlainDocumentIsSplitIntoElements)
 {
     const char* values[] = {R"(null)", R"([1,2])", R"({"type":"paragraph"})", R"({"type":"doc","content":{}})",
-        R"({"type":"doc","content":[{"type":"paragraph"}],"attrs":{}})"};
+                            R"({"type":"doc","content":[{"type":"paragraph"}],"attrs":{}})"};
     for (const char* text : values) {
         const Body body = makeBody(json::parse(text));
         EXPECT_FALSE(body.isDocument()) << text;
@@ -57,7 +61,8 @@ TEST(Body, OnlyAPlainDocumentIsSplitIntoElements)
 
 TEST(Body, ABodyMadeOfElementsSharesThemAndWritesTheBytesOfItsWholeValue)
 {
-    const std::vector<Body::Element> elements = {element(R"({"type":"paragraph","content":[{"type":"text","text":"a\"é"}]})"),
+    const std::vector<Body::Element> elements = {
+        element(R"({"type":"paragraph","content":[{"type":"text","text":"a\"é"}]})"),
         element(R"({"type":"codeBlock","attrs":{"language":null}})")};
     const Body body = Body::ofElements(elements);
     EXPECT_TRUE(body.isMadeOfElements());
@@ -65,8 +70,9 @@ TEST(Body, ABodyMadeOfElementsSharesThemAndWritesTheBytesOfItsWholeValue)
     // Written from the elements before the whole value exists, and the same bytes after.
     const std::string written = bodyJson(body);
     EXPECT_EQ(written, json::serialize(*body));
-    EXPECT_EQ(written, R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a\"é"}]},)"
-                       R"({"type":"codeBlock","attrs":{"language":null}}]})");
+    EXPECT_EQ(written,
+              R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a\"é"}]},)"
+              R"({"type":"codeBlock","attrs":{"language":null}}]})");
     const json::value* whole = &*body;
     EXPECT_EQ(&*body, whole); // built once, not per call
 
@@ -91,8 +97,7 @@ TEST(Body, SameJsonComparesDeeplyWithoutCaringForMemberOrder)
         {R"([1])", R"([1.0])", false},
         {R"(null)", R"(false)", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(sameJson(json::parse(c.a), json::parse(c.b)), c.same) << c.a << " / " << c.b;
+    for (const Case& c : cases) EXPECT_EQ(sameJson(json::parse(c.a), json::parse(c.b)), c.same) << c.a << " / " << c.b;
 }
 
 } // namespace

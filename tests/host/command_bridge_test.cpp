@@ -15,11 +15,11 @@ using nivora::test::TempFolder;
 
 namespace {
 
-const char* kProject =
-    R"({"id":"p1","name":"N","nodes":[{"id":"n1","parentId":null,"orderIndex":0,"title":"T","icon":null,)"
-    R"("body":{"type":"doc","content":[]},"theme":"plain","tags":["a"],"collapsed":false,)"
-    R"("createdAt":"2024-01-01T00:00:00.000Z","updatedAt":"2024-01-01T00:00:00.000Z","extra":1}],)"
-    R"("selectedId":"n1","dirty":true,"updatedAt":"2024-01-02T00:00:00.000Z"})";
+const char* kProject
+    = R"({"id":"p1","name":"N","nodes":[{"id":"n1","parentId":null,"orderIndex":0,"title":"T","icon":null,)"
+      R"("body":{"type":"doc","content":[]},"theme":"plain","tags":["a"],"collapsed":false,)"
+      R"("createdAt":"2024-01-01T00:00:00.000Z","updatedAt":"2024-01-01T00:00:00.000Z","extra":1}],)"
+      R"("selectedId":"n1","dirty":true,"updatedAt":"2024-01-02T00:00:00.000Z"})";
 
 // Stand-in bodies that record what they were given, so conversion is seen on its own.
 struct RecordingBodies {
@@ -112,8 +112,10 @@ TEST_F(CommandTable, RefusesBeforeAnyBodyRuns)
         {"Save_Nvx", "{}", "unknown command: Save_Nvx"},
         {"save_nvx", R"(["a.nvx"])", "invalid args for command `save_nvx`: expected a JSON object"},
         {"get_system_locale", "null", "invalid args for command `get_system_locale`: expected a JSON object"},
-        {"save_nvx", R"({"project":)" + project + "}", "invalid args `path` for command `save_nvx`: missing required key"},
-        {"save_nvx", R"({"path":1,"project":)" + project + "}", "invalid args `path` for command `save_nvx`: expected a string"},
+        {"save_nvx", R"({"project":)" + project + "}",
+         "invalid args `path` for command `save_nvx`: missing required key"},
+        {"save_nvx", R"({"path":1,"project":)" + project + "}",
+         "invalid args `path` for command `save_nvx`: expected a string"},
         {"save_nvx", R"({"path":"a.nvx"})", "invalid args `project` for command `save_nvx`: missing required key"},
         {"save_nvx", R"({"path":"a.nvx","project":{"id":"p"}})",
          "invalid args `project` for command `save_nvx`: missing field `name` in Project"},
@@ -124,7 +126,8 @@ TEST_F(CommandTable, RefusesBeforeAnyBodyRuns)
         {"load_nvx", R"({"Path":"a.nvx"})", "invalid args `path` for command `load_nvx`: missing required key"},
         {"save_exit_drafts", R"({"projects":{}})",
          "invalid args `projects` for command `save_exit_drafts`: invalid type: expected an array of Project"},
-        {"write_export", R"({"path":"a.md"})", "invalid args `content` for command `write_export`: missing required key"},
+        {"write_export", R"({"path":"a.md"})",
+         "invalid args `content` for command `write_export`: missing required key"},
         {"read_text_file", R"({"path":null})", "invalid args `path` for command `read_text_file`: expected a string"},
         {"read_image_file", "{}", "invalid args `path` for command `read_image_file`: missing required key"},
         {"open_external_url", R"({"url":["https://a"]})",
@@ -161,8 +164,8 @@ TEST_F(CommandTable, PasswordAbsentOrNullIsNoneAndEmptyTextIsAPassword)
 
 TEST_F(CommandTable, AnswersAsJson)
 {
-    Result<json::value> saved =
-        call("save_nvx", std::string(R"({"path":"ä.nvx","password":null,"unused":1,"project":)") + kProject + "}");
+    Result<json::value> saved = call(
+        "save_nvx", std::string(R"({"path":"ä.nvx","password":null,"unused":1,"project":)") + kProject + "}");
     ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_EQ(recorder.path, "ä.nvx");
     EXPECT_EQ(recorder.project.nodes.at(0).bodyValue(), json::parse(R"({"type":"doc","content":[]})"));
@@ -235,14 +238,14 @@ TEST_F(CommandBridge, SavesAndLoadsAnOutlineFile)
     ASSERT_TRUE(saved.ok()) << saved.error();
 
     // The saved project comes back in the record's member order, unknown fields dropped.
-    const std::string nodes =
-        R"([{"id":"n1","parentId":null,"orderIndex":0,"title":"T","icon":null,"body":{"type":"doc","content":[]},)"
-        R"("theme":"plain","tags":["a"],"collapsed":false,"locked":false,"createdAt":"2024-01-01T00:00:00.000Z",)"
-        R"("updatedAt":"2024-01-01T00:00:00.000Z"}])";
-    EXPECT_EQ(json::serialize(*saved), R"({"id":"p1","name":"N","nodes":)" + nodes
-                                           + R"(,"selectedId":"n1","dirty":false,"updatedAt":"2024-01-02T00:00:00.000Z",)"
-                                           + R"("filePath":)" + json::serialize(json::value(path))
-                                           + R"(,"passwordProtected":false})");
+    const std::string nodes
+        = R"([{"id":"n1","parentId":null,"orderIndex":0,"title":"T","icon":null,"body":{"type":"doc","content":[]},)"
+          R"("theme":"plain","tags":["a"],"collapsed":false,"locked":false,"createdAt":"2024-01-01T00:00:00.000Z",)"
+          R"("updatedAt":"2024-01-01T00:00:00.000Z"}])";
+    EXPECT_EQ(json::serialize(*saved),
+              R"({"id":"p1","name":"N","nodes":)" + nodes
+                  + R"(,"selectedId":"n1","dirty":false,"updatedAt":"2024-01-02T00:00:00.000Z",)" + R"("filePath":)"
+                  + json::serialize(json::value(path)) + R"(,"passwordProtected":false})");
 
     Result<json::value> loaded = call("load_nvx", pathArgs(path));
     ASSERT_TRUE(loaded.ok()) << loaded.error();

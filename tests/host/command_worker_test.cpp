@@ -103,7 +103,8 @@ TEST(CommandWorker, DestructionFinishesSubmittedCommandsWithoutAnsweringThem)
     int answered = 0;
     {
         CommandWorker worker(HostContext{}, slowRunner(log));
-        for (int i = 0; i < 5; ++i) worker.submit("c", json::value(i), [&answered](CommandWorker::Answer) { ++answered; });
+        for (int i = 0; i < 5; ++i)
+            worker.submit("c", json::value(i), [&answered](CommandWorker::Answer) { ++answered; });
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(log.commands.size(), 5u);
@@ -113,9 +114,10 @@ TEST(CommandWorker, DestructionFinishesSubmittedCommandsWithoutAnsweringThem)
 TEST(CommandWorker, AnExceptionInACommandBecomesAnErrorText)
 {
     application();
-    CommandWorker worker(HostContext{}, [](const HostContext&, std::string_view, const json::value&) -> CommandWorker::Answer {
-        throw std::runtime_error("out of memory");
-    });
+    CommandWorker worker(HostContext{},
+                         [](const HostContext&, std::string_view, const json::value&) -> CommandWorker::Answer {
+                             throw std::runtime_error("out of memory");
+                         });
     std::optional<std::string> error;
     worker.submit("save_nvx", json::object{}, [&error](CommandWorker::Answer answer) { error = answer.error(); });
     ASSERT_TRUE(processEventsUntil([&] { return error.has_value(); }));

@@ -61,7 +61,8 @@ TEST_F(ExitDraftFaults, EveryWriteOrSyncFaultLeavesThePreviousStash)
         const std::string before = projectsToJsonText(stashed);
         for (const Command& command : commands) {
             for (const FaultKind& c : kFaultKinds) {
-                SCOPED_TRACE(std::string(command.name) + ", " + c.name + ", " + std::to_string(stashed.size()) + " stashed");
+                SCOPED_TRACE(std::string(command.name) + ", " + c.name + ", " + std::to_string(stashed.size())
+                             + " stashed");
                 ASSERT_TRUE(saveExitDrafts(context, stashed).ok());
                 ASSERT_EQ(stashNow(), before);
                 for (int n = 1;; ++n) {

@@ -210,8 +210,7 @@ TEST_F(ExitDrafts, DamagedStoresFailWithTheDatabaseOrParserDescription)
     };
     const Case cases[] = {
         {"no table", "CREATE TABLE other (x);", "no such table: exit_drafts"},
-        {"no row",
-         "CREATE TABLE exit_drafts (id INTEGER PRIMARY KEY CHECK(id = 1), payload TEXT NOT NULL);",
+        {"no row", "CREATE TABLE exit_drafts (id INTEGER PRIMARY KEY CHECK(id = 1), payload TEXT NOT NULL);",
          "no more rows available"},
         {"not JSON",
          "CREATE TABLE exit_drafts (id INTEGER PRIMARY KEY CHECK(id = 1), payload TEXT NOT NULL);"

@@ -66,9 +66,9 @@ TEST(JsonFieldReader, WordsEachFailureForArgumentsOrRecords)
 
 TEST(JsonFieldReader, ReadsValuesAndTakesNullOrAbsenceAsNone)
 {
-    const json::object object =
-        json::parse(R"({"s":"x","empty":"","none":null,"n":9007199254740993,"b":false,"list":["a","b"],"p":3})")
-            .as_object();
+    const json::object object
+        = json::parse(R"({"s":"x","empty":"","none":null,"n":9007199254740993,"b":false,"list":["a","b"],"p":3})")
+              .as_object();
     JsonFieldReader r(object, FieldOwner::Record, "OutlineNode");
     EXPECT_EQ(r.string("s"), "x");
     EXPECT_EQ(r.optionalString("empty"), std::optional<std::string>(""));

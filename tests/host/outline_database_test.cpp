@@ -216,9 +216,10 @@ TEST_F(OutlineDatabase, ProtectedFlagComesFromMetadata)
 TEST_F(OutlineDatabase, DamagedJsonColumnsFallBackPerNode)
 {
     const std::string path = saved(sampleProject());
-    execute(path, "UPDATE nodes SET body_json = '{\"type\":\"doc\",' WHERE id = 'c-child';"
-                  "UPDATE nodes SET tags_json = '[\"a\", 1]' WHERE id = 'a-root';"
-                  "UPDATE nodes SET tags_json = 'nonsense' WHERE id = 'b-root';");
+    execute(path,
+            "UPDATE nodes SET body_json = '{\"type\":\"doc\",' WHERE id = 'c-child';"
+            "UPDATE nodes SET tags_json = '[\"a\", 1]' WHERE id = 'a-root';"
+            "UPDATE nodes SET tags_json = 'nonsense' WHERE id = 'b-root';");
     Result<Project> loaded = loadNvx(context, path, std::nullopt);
     ASSERT_TRUE(loaded.ok()) << loaded.error();
     ASSERT_EQ(loaded->nodes[2].id, "c-child");

@@ -222,7 +222,10 @@ TEST(BackupFolder, SitsBesideTheFileUnderItsStem)
 TEST(PathAsText, ReplacesInvalidUtf8)
 {
     EXPECT_EQ(pathAsText("/docs/計画.nvx"), "/docs/計画.nvx");
-    EXPECT_EQ(pathAsText("/a\xff" "b.nvx"), "/a\xEF\xBF\xBD" "b.nvx");
+    EXPECT_EQ(pathAsText("/a\xff"
+                         "b.nvx"),
+              "/a\xEF\xBF\xBD"
+              "b.nvx");
     EXPECT_EQ(pathAsText("\xE8\xA8x"), "\xEF\xBF\xBDx") << "a truncated sequence is one replacement";
     EXPECT_EQ(pathAsText("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD") << "no surrogates";
     EXPECT_EQ(pathAsText("\xF0\x9F\x98\x80"), "😀");

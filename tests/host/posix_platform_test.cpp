@@ -23,8 +23,10 @@ public:
     ~EnvironmentGuard()
     {
         for (const auto& [name, value] : m_saved) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
 
@@ -34,8 +36,10 @@ public:
             const char* old = std::getenv(name.c_str());
             m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
         }
-        if (value) setenv(name.c_str(), value->c_str(), 1);
-        else unsetenv(name.c_str());
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
     }
 
 private:
@@ -85,10 +89,7 @@ TEST(PosixPlatform, LangIsAnsweredUnchangedWhenValidUtf8)
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"ja_JP.UTF-8", "ja_JP.UTF-8"},
-        {"en_US", "en_US"},
-        {"ja_JP.\xff", std::nullopt},
-        {"", std::nullopt},
+        {"ja_JP.UTF-8", "ja_JP.UTF-8"}, {"en_US", "en_US"}, {"ja_JP.\xff", std::nullopt}, {"", std::nullopt},
         {std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {

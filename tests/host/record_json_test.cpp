@@ -14,8 +14,8 @@ const char* kNode = R"({"id":"n1","parentId":null,"orderIndex":0,"title":"T","ic
 
 std::string project(const std::string& extra, const std::string& node = kNode)
 {
-    return R"({"id":"p","name":"N","nodes":[)" + node + R"(],"selectedId":"n1","dirty":true,"updatedAt":"u")"
-        + extra + "}";
+    return R"({"id":"p","name":"N","nodes":[)" + node + R"(],"selectedId":"n1","dirty":true,"updatedAt":"u")" + extra
+        + "}";
 }
 
 } // namespace
@@ -50,10 +50,12 @@ TEST(RecordJson, RefusalsNameTheField)
     const std::vector<Case> cases = {
         {R"({"id":"p","name":"N","nodes":[],"dirty":true,"updatedAt":"u"})", "`selectedId`"},
         {project(R"(,"filePath":3)"), "`filePath`"},
-        {project("", std::string(node).replace(node.find("\"orderIndex\":0"), 14, "\"orderIndex\":1.5")), "`orderIndex`"},
+        {project("", std::string(node).replace(node.find("\"orderIndex\":0"), 14, "\"orderIndex\":1.5")),
+         "`orderIndex`"},
         {project("", std::string(node).replace(node.find("[\"a\"]"), 5, "[1]")), "`tags`"},
         {project("", std::string(node).replace(node.find(",\"body\":{\"type\":\"doc\"}"), 22, "")), "`body`"},
-        {project("", std::string(node).replace(node.find("\"collapsed\":false"), 17, "\"collapsed\":0")), "`collapsed`"},
+        {project("", std::string(node).replace(node.find("\"collapsed\":false"), 17, "\"collapsed\":0")),
+         "`collapsed`"},
     };
     for (const Case& c : cases) {
         Result<Project> p = projectFromJson(json::parse(c.input));

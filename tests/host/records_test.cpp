@@ -12,7 +12,10 @@ namespace {
 
 namespace json = boost::json;
 
-Body paragraphBody() { return makeBody(json::parse(R"({"type":"doc","content":[{"type":"paragraph"}]})")); }
+Body paragraphBody()
+{
+    return makeBody(json::parse(R"({"type":"doc","content":[{"type":"paragraph"}]})"));
+}
 
 // A field left out of the comparison would let one of these changes through.
 TEST(Records, ANodeDiffersInEveryField)

@@ -72,8 +72,9 @@ TEST_F(SaveFaults, EveryWriteOrSyncFaultLeavesThePreviousProject)
             }
             ++faults;
             ASSERT_FALSE(saved.ok()) << "a failed write or sync is never reported as saved";
-            EXPECT_THAT(saved.error(), AnyOf(Eq("disk I/O error"), StartsWith("保存を完了できませんでした: "),
-                                             StartsWith("保存を開始できませんでした: ")));
+            EXPECT_THAT(saved.error(),
+                        AnyOf(Eq("disk I/O error"), StartsWith("保存を完了できませんでした: "),
+                              StartsWith("保存を開始できませんでした: ")));
             EXPECT_THAT(saved.error(), ::testing::Not(::testing::HasSubstr("pa'ss")));
             ASSERT_EQ(storedNow(), before);
         }

@@ -32,7 +32,9 @@ TEST(SharedRecordList, CopiesShareRecordsUntilOneOfThemWrites)
 
     // Reading through a const list keeps the records shared.
     EXPECT_EQ(std::as_const(copy)[1].count, 2);
-    EXPECT_EQ(std::count_if(std::as_const(copy).begin(), std::as_const(copy).end(), [](const Item& i) { return i.count > 1; }), 2);
+    EXPECT_EQ(std::count_if(std::as_const(copy).begin(), std::as_const(copy).end(),
+                            [](const Item& i) { return i.count > 1; }),
+              2);
     EXPECT_TRUE(copy.sharesRecord(1, original, 1));
 
     copy[1].name = "B";

@@ -140,22 +140,23 @@ TEST_F(SqlcipherFormat, FileOfTheOldLayoutOpensAndGetsTheLockedColumn)
     const std::optional<std::string> password = std::string("o'ld");
     sqlite3* db = openKeyed(path, keyText(password), KeyForm::PragmaText);
     ASSERT_NE(db, nullptr);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
-                           "CREATE TABLE project (id TEXT PRIMARY KEY, name TEXT NOT NULL, selected_id TEXT NOT NULL,"
-                           " updated_at TEXT NOT NULL);"
-                           "CREATE TABLE nodes (id TEXT PRIMARY KEY, parent_id TEXT, order_index INTEGER NOT NULL,"
-                           " title TEXT NOT NULL, icon TEXT, body_json TEXT NOT NULL, theme TEXT NOT NULL,"
-                           " tags_json TEXT NOT NULL, collapsed INTEGER NOT NULL, created_at TEXT NOT NULL,"
-                           " updated_at TEXT NOT NULL);"
-                           "INSERT INTO metadata VALUES ('format_version', '1'), ('password_protected', '1');"
-                           "INSERT INTO project VALUES ('p', '古い計画', 'n2', '2023-01-01T00:00:00.000Z');"
-                           "INSERT INTO nodes VALUES ('n2', 'n1', 0, '子', NULL, '{\"type\":\"doc\"}', 'plain', '[]', 0,"
-                           " 'c', 'u');"
-                           "INSERT INTO nodes VALUES ('n1', NULL, 0, '親', '📁', '{\"type\":\"doc\"}', 'gemini',"
-                           " '[\"t\"]', 1, 'c', 'u');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE metadata (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                     "CREATE TABLE project (id TEXT PRIMARY KEY, name TEXT NOT NULL, selected_id TEXT NOT NULL,"
+                     " updated_at TEXT NOT NULL);"
+                     "CREATE TABLE nodes (id TEXT PRIMARY KEY, parent_id TEXT, order_index INTEGER NOT NULL,"
+                     " title TEXT NOT NULL, icon TEXT, body_json TEXT NOT NULL, theme TEXT NOT NULL,"
+                     " tags_json TEXT NOT NULL, collapsed INTEGER NOT NULL, created_at TEXT NOT NULL,"
+                     " updated_at TEXT NOT NULL);"
+                     "INSERT INTO metadata VALUES ('format_version', '1'), ('password_protected', '1');"
+                     "INSERT INTO project VALUES ('p', '古い計画', 'n2', '2023-01-01T00:00:00.000Z');"
+                     "INSERT INTO nodes VALUES ('n2', 'n1', 0, '子', NULL, '{\"type\":\"doc\"}', 'plain', '[]', 0,"
+                     " 'c', 'u');"
+                     "INSERT INTO nodes VALUES ('n1', NULL, 0, '親', '📁', '{\"type\":\"doc\"}', 'gemini',"
+                     " '[\"t\"]', 1, 'c', 'u');",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 
     Result<Project> loaded = loadNvx(context, path, password);

@@ -21,16 +21,20 @@ TEST(Utf8, IllFormedPartsAreReplacedAndLocated)
     const std::string r = kFffd;
     const Case cases[] = {
         {"a日😀", "a日😀", std::nullopt},
-        {"\xEF\xBF\xBF", "\xEF\xBF\xBF", std::nullopt},       // U+FFFF is a code point
+        {"\xEF\xBF\xBF", "\xEF\xBF\xBF", std::nullopt}, // U+FFFF is a code point
         {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF", std::nullopt}, // U+10FFFF, the last one
-        {"a\xFF" "b", "a" + r + "b", 1},
-        {"\xC0\xA0x", r + r + "x", 0},                            // overlong space
-        {"\xE0\x80\xA0", r + r + r, 0},                           // overlong, three bytes
-        {"\xED\xA0\x80", r + r + r, 0},                           // a surrogate
-        {"\xF4\x90\x80\x80", r + r + r + r, 0},                   // past U+10FFFF
-        {"ab\xE6\x97", "ab" + r, 2},                              // truncated: one replacement
-        {"\xE6\x97" "a\xE6\x97\xA5", r + "a日", 0},
-        {"\x80\x80", r + r, 0},                                   // lone continuation bytes
+        {"a\xFF"
+         "b",
+         "a" + r + "b", 1},
+        {"\xC0\xA0x", r + r + "x", 0}, // overlong space
+        {"\xE0\x80\xA0", r + r + r, 0}, // overlong, three bytes
+        {"\xED\xA0\x80", r + r + r, 0}, // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r, 0}, // past U+10FFFF
+        {"ab\xE6\x97", "ab" + r, 2}, // truncated: one replacement
+        {"\xE6\x97"
+         "a\xE6\x97\xA5",
+         r + "a日", 0},
+        {"\x80\x80", r + r, 0}, // lone continuation bytes
     };
     for (const Case& c : cases) {
         EXPECT_EQ(withValidUtf8(c.text), c.replaced) << c.text;

@@ -188,11 +188,11 @@ TEST_F(UtilityCommands, OpenExternalUrlChecksInOrder)
         {longest + "a", invalid},
         {" https://example.com", invalid},
         {"https://example.com\n", invalid},
-        {"https://example.com\xE3\x80\x80", invalid},  // U+3000 at the end
-        {"\xC2\xA0https://example.com", invalid},       // no-break space at the start
+        {"https://example.com\xE3\x80\x80", invalid}, // U+3000 at the end
+        {"\xC2\xA0https://example.com", invalid}, // no-break space at the start
         {"https://exa\tmple.com", invalid},
         {"https://example.com/\x7F", invalid},
-        {"https://example.com/\xC2\x85x", invalid},     // U+0085
+        {"https://example.com/\xC2\x85x", invalid}, // U+0085
         {"https://example.com/\"onmouseover", invalid},
         {"https://example.com\\path", invalid},
         {" ftp://example.com", invalid},
@@ -244,6 +244,7 @@ TEST_F(UtilityCommands, SystemLocaleFallsBackToLangThenJapanese)
     for (const Case& c : cases) {
         platform.locale = c.locale;
         platform.lang = c.lang;
-        EXPECT_EQ(getSystemLocale(context), c.expected) << c.locale.value_or("(none)") << " / " << c.lang.value_or("(none)");
+        EXPECT_EQ(getSystemLocale(context), c.expected)
+            << c.locale.value_or("(none)") << " / " << c.lang.value_or("(none)");
     }
 }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,7 +34,10 @@ std::set<std::string> namesIn(const fs::path& folder)
     return names;
 }
 
-QString qPath(const fs::path& path) { return QString::fromStdString(path.string()); }
+QString qPath(const fs::path& path)
+{
+    return QString::fromStdString(path.string());
+}
 
 // Whether folder permissions stop this process (they do not stop a privileged one).
 bool permissionsBind(const fs::path& folder)

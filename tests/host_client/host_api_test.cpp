@@ -37,11 +37,11 @@ struct FakeHost {
     }
 };
 
-const char* kProject =
-    R"({"id":"p1","name":"a/b:c","nodes":[{"id":"n1","parentId":null,"orderIndex":0,"title":"T","icon":null,)"
-    R"("body":{"type":"doc"},"theme":"plain","tags":[],"collapsed":false,)"
-    R"("createdAt":"2024-01-01T00:00:00.000Z","updatedAt":"2024-01-01T00:00:00.000Z"}],)"
-    R"("selectedId":"n1","dirty":true,"updatedAt":"2024-01-02T00:00:00.000Z"})";
+const char* kProject
+    = R"({"id":"p1","name":"a/b:c","nodes":[{"id":"n1","parentId":null,"orderIndex":0,"title":"T","icon":null,)"
+      R"("body":{"type":"doc"},"theme":"plain","tags":[],"collapsed":false,)"
+      R"("createdAt":"2024-01-01T00:00:00.000Z","updatedAt":"2024-01-01T00:00:00.000Z"}],)"
+      R"("selectedId":"n1","dirty":true,"updatedAt":"2024-01-02T00:00:00.000Z"})";
 
 Project project()
 {
@@ -50,15 +50,24 @@ Project project()
 
 using Log = std::vector<std::string>;
 
-std::string describe(const Project& p) { return p.id + " " + p.name; }
+std::string describe(const Project& p)
+{
+    return p.id + " " + p.name;
+}
 std::string describe(const std::vector<Project>& projects)
 {
     std::string ids;
     for (const Project& p : projects) ids += (ids.empty() ? "" : ",") + p.id;
     return ids;
 }
-std::string describe(const QString& text) { return text.toStdString(); }
-std::string describe(const QByteArray& bytes) { return bytes.toHex(' ').toStdString(); }
+std::string describe(const QString& text)
+{
+    return text.toStdString();
+}
+std::string describe(const QByteArray& bytes)
+{
+    return bytes.toHex(' ').toStdString();
+}
 
 // What a typed call answered, as one line of the log.
 template <class T>
@@ -99,8 +108,7 @@ TEST(HostApi, EachCommandSendsItsArgumentsDecodesItsAnswerAndPassesFailuresOn)
          [](const HostApi& api, Log& log) { api.loadOutline("/x/ä.nvx", QString("pw"), into<Project>(log)); },
          R"({"path":"/x/ä.nvx","password":"pw"})", projectText, "ok: p1 a/b:c", R"({"id":"p1"})",
          "missing field `name` in Project"},
-        {"save_exit_drafts",
-         [](const HostApi& api, Log& log) { api.saveExitDrafts({project()}, into<void>(log)); },
+        {"save_exit_drafts", [](const HostApi& api, Log& log) { api.saveExitDrafts({project()}, into<void>(log)); },
          R"({"projects":[)" + projectText + "]}", "null", "ok", "true", "expected null"},
         {"load_exit_drafts", [](const HostApi& api, Log& log) { api.loadExitDrafts(into<std::vector<Project>>(log)); },
          "{}", "[" + projectText + "]", "ok: p1", "[1]", "invalid type for Project: expected an object"},
@@ -134,8 +142,9 @@ TEST(HostApi, EachCommandSendsItsArgumentsDecodesItsAnswerAndPassesFailuresOn)
         ASSERT_EQ(host.calls.size(), 3u);
         EXPECT_EQ(host.calls[0].first, c.command);
         EXPECT_EQ(json::serialize(host.calls[0].second), c.arguments);
-        EXPECT_EQ(log, (Log{c.decoded, "error: " + failure,
-                            "error: unexpected answer of `" + c.command + "`: " + c.refusal}));
+        EXPECT_EQ(
+            log,
+            (Log{c.decoded, "error: " + failure, "error: unexpected answer of `" + c.command + "`: " + c.refusal}));
     }
 }
 
@@ -274,7 +283,7 @@ TEST(HostApi, SavesAndLoadsThroughTheWorkerWithAnswersOnTheInterfaceThread)
     timer.start();
     while (events.size() < 3 && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(answerThreads, std::vector<std::thread::id>{interfaceThread});
-    EXPECT_EQ(events, (std::vector<std::string>{"saved clean",
-                                                "PASSWORD_REQUIRED:パスワードで保護されている可能性があります。",
-                                                "loaded " + path.toStdString()}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"saved clean", "PASSWORD_REQUIRED:パスワードで保護されている可能性があります。",
+                                        "loaded " + path.toStdString()}));
 }

@@ -35,9 +35,18 @@ struct Outcome {
 TEST(OpenExternalLinkTest, RefusesEverythingButHttpAndHttpsWithoutReachingTheHost)
 {
     const char* refused[] = {
-        "mailto:someone@example.com", "MAILTO:someone@example.com", "ftp://example.com/", "file:///C:/notes.txt",
-        "javascript:alert(1)",        "data:text/html,hi",          "tel:+81-3-0000-0000", "example.com",
-        "//example.com/",             "",                           "https://",            "http://exa mple.com/",
+        "mailto:someone@example.com",
+        "MAILTO:someone@example.com",
+        "ftp://example.com/",
+        "file:///C:/notes.txt",
+        "javascript:alert(1)",
+        "data:text/html,hi",
+        "tel:+81-3-0000-0000",
+        "example.com",
+        "//example.com/",
+        "",
+        "https://",
+        "http://exa mple.com/",
     };
     for (const char* address : refused) {
         FakeHost host;

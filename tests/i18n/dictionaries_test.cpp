@@ -20,8 +20,8 @@ QSet<QString> texts(std::initializer_list<const char*> list)
     return result;
 }
 
-const QSet<QString> kSettingsTexts =
-    texts({"設定", "タブ幅", "自動保存", "なし", "10分", "30分", "1時間", "透過PNGの減色", "256色（標準）", "減色しない"});
+const QSet<QString> kSettingsTexts = texts(
+    {"設定", "タブ幅", "自動保存", "なし", "10分", "30分", "1時間", "透過PNGの減色", "256色（標準）", "減色しない"});
 
 const char* const kTwelve[] = {"fr", "de", "it", "el", "pt", "ru", "tr", "id", "vi", "fil", "ne", "my"};
 
@@ -41,9 +41,9 @@ TEST(BuiltInDictionaries, HaveTheCoverageOfEachLanguage)
         const char* code;
         int entries;
     } cases[] = {
-        {"ja", 10},  {"en", 205}, {"zh-CN", 132}, {"zh-TW", 132}, {"ko", 130}, {"es", 130},
-        {"fr", 65},  {"de", 65},  {"it", 65},     {"el", 65},     {"pt", 65},  {"ru", 65},
-        {"tr", 65},  {"id", 65},  {"vi", 65},     {"fil", 65},    {"ne", 65},  {"my", 65},
+        {"ja", 10}, {"en", 205}, {"zh-CN", 132}, {"zh-TW", 132}, {"ko", 130}, {"es", 130},
+        {"fr", 65}, {"de", 65},  {"it", 65},     {"el", 65},     {"pt", 65},  {"ru", 65},
+        {"tr", 65}, {"id", 65},  {"vi", 65},     {"fil", 65},    {"ne", 65},  {"my", 65},
     };
     for (const auto& c : cases) {
         const QSet<QString> keys = keysOf(QLatin1String(c.code));
@@ -86,11 +86,11 @@ TEST(BuiltInDictionaries, KnowTheEnglishOnlyAndUntranslatedTexts)
                      "忘れた場合は復元できません。新しい.nvxファイルとして保存されます。",
                      "印刷画面を開けませんでした。Chromeのポップアップを許可して、もう一度お試しください。"}));
 
-    const QSet<QString> untranslated =
-        texts({"ロックされていない全画像を削除しますか？", "すべての画像を削除",
-               "ファイルが開けませんでした。リンク切れやアクセス権などが原因の可能性があります。"
-               "このファイルの履歴を残しますか？",
-               "固定したファイル", "固定", "固定を解除", "固定する"});
+    const QSet<QString> untranslated = texts(
+        {"ロックされていない全画像を削除しますか？", "すべての画像を削除",
+         "ファイルが開けませんでした。リンク切れやアクセス権などが原因の可能性があります。"
+         "このファイルの履歴を残しますか？",
+         "固定したファイル", "固定", "固定を解除", "固定する"});
     const QSet<QString> sources(d.sourceTexts.cbegin(), d.sourceTexts.cend());
     EXPECT_EQ(sources, keysOf("en") | untranslated);
     for (const QString& text : untranslated) {
@@ -153,7 +153,8 @@ TEST(BuiltInTranslation, FallsBackByTheRule)
         {"fr", "ノード", "ノード"},
         {"fr", "無題", "Sans titre"},
         {"ko", "無題", "無題"},
-        {"ko", "ここに書き始めるか、会話ログを貼り付けてください…", "여기에 쓰기 시작하거나 대화 기록을 붙여 넣으세요…"},
+        {"ko", "ここに書き始めるか、会話ログを貼り付けてください…",
+         "여기에 쓰기 시작하거나 대화 기록을 붙여 넣으세요…"},
         {"es", "画像を保存(PNG)", "Save image (PNG)"},
         {"zh-CN", "画像一覧", "Image gallery"},
         {"de", "0件", "0件"},
@@ -163,7 +164,8 @@ TEST(BuiltInTranslation, FallsBackByTheRule)
         {"de", "設定", "Einstellungen"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(translate(d, QString::fromLatin1(c.language), QString::fromUtf8(c.source)), QString::fromUtf8(c.shown))
+        EXPECT_EQ(translate(d, QString::fromLatin1(c.language), QString::fromUtf8(c.source)),
+                  QString::fromUtf8(c.shown))
             << c.language << " " << c.source;
     }
     for (const QString& text : d.sourceTexts) EXPECT_EQ(translate(d, QStringLiteral("ja"), text), text);

@@ -5,7 +5,6 @@
 
 #include <boost/json.hpp>
 
-
 #include <QVariantList>
 
 #include <QSignalSpy>
@@ -45,7 +44,7 @@ TEST(LanguageSetting, ReadsOnlyAutoOrACode)
         std::optional<std::string> stored;
         const char* setting;
     } cases[] = {
-        {std::nullopt, "auto"}, {"auto", "auto"}, {"de", "de"},   {"zh-TW", "zh-TW"}, {"fil", "fil"},
+        {std::nullopt, "auto"}, {"auto", "auto"}, {"de", "de"},    {"zh-TW", "zh-TW"}, {"fil", "fil"},
         {"de-DE", "auto"},      {"DE", "auto"},   {" de", "auto"}, {"", "auto"},       {"Auto", "auto"},
     };
     for (const auto& c : cases) {
@@ -200,8 +199,9 @@ TEST(Localisation, AsksTheHostApiAndTakesOnlyANonEmptyTag)
             answer(c.answer);
         });
         MemorySettingsStore store;
-        Localisation localisation(store, QStringLiteral("en"),
-                                  [&host](HostDone<QString> done) { host.systemLocale(std::move(done)); }, dictionaries);
+        Localisation localisation(
+            store, QStringLiteral("en"), [&host](HostDone<QString> done) { host.systemLocale(std::move(done)); },
+            dictionaries);
         EXPECT_EQ(command, "get_system_locale");
         EXPECT_EQ(arguments, boost::json::value(boost::json::object{}));
         EXPECT_EQ(localisation.systemLanguageTag(), QString::fromLatin1(c.systemTag));

@@ -29,10 +29,10 @@ struct FoundText {
 
 // Constants that hold Japanese but are not shown through the translator, and why.
 const std::set<std::string> kUntranslatedConstants = {
-    "kUntitledProjectName",         // a stored project name, never translated
+    "kUntitledProjectName", // a stored project name, never translated
     "kDefaultWorkspaceProjectName", // a stored project name, never translated
-    "kUsageNodeIcon",               // an emoji
-    "kClipboardTakesNoPictures",    // error details, shown untranslated after kCopyImageFailedLead
+    "kUsageNodeIcon", // an emoji
+    "kClipboardTakesNoPictures", // error details, shown untranslated after kCopyImageFailedLead
     "kBadImageData",
     "kImageNotDrawable",
     "kPngNotEncodable",
@@ -134,8 +134,8 @@ std::vector<FoundText> scanCode(const std::string& name, const std::string& sour
              l != std::sregex_iterator(); ++l)
             found.push_back({name, joinedLiterals(clean.code.substr(from + l->position(), l->length()))});
     }
-    static const std::regex constant(R"(\bconst\s+char\s*\*\s*(?:const\s+)?(k[A-Z]\w*)\s*=\s*()" + kLiteral +
-                                     R"((?:\s*)" + kLiteral + ")*)");
+    static const std::regex constant(R"(\bconst\s+char\s*\*\s*(?:const\s+)?(k[A-Z]\w*)\s*=\s*()" + kLiteral
+                                     + R"((?:\s*)" + kLiteral + ")*)");
     for (auto it = std::sregex_iterator(masked.begin(), masked.end(), constant); it != std::sregex_iterator(); ++it) {
         const std::string text = joinedLiterals(clean.code.substr(it->position(2), it->length(2)));
         if (!isAscii(text)) found.push_back({name + " " + (*it)[1].str(), text});
@@ -195,8 +195,9 @@ TEST(SourceTexts, TheScanReadsCallsAndConstantsAndReportsUnknownTexts)
     )cpp";
     std::vector<std::string> texts;
     for (const FoundText& found : scanCode("x.cpp", code)) texts.push_back(found.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"新規", "保存済み", "保存しますか？", "未知の\"文\"\n", "無題",
-                                               "未保存データ"}));
+    EXPECT_EQ(
+        texts,
+        (std::vector<std::string>{"新規", "保存済み", "保存しますか？", "未知の\"文\"\n", "無題", "未保存データ"}));
     EXPECT_EQ(unknownTexts(scanCode("x.cpp", code), builtInDictionaries()),
               (std::vector<std::string>{"x.cpp: \"未知の\"文\"\n\"", "x.cpp kLong: \"未保存データ\""}));
 }
@@ -204,7 +205,8 @@ TEST(SourceTexts, TheScanReadsCallsAndConstantsAndReportsUnknownTexts)
 TEST(SourceTexts, EveryTextOfTheCodeIsInTheSourceDictionary)
 {
     const std::vector<FoundText> found = scanInterfaceCode();
-    const auto calls = std::count_if(found.begin(), found.end(), [](const FoundText& f) { return constantOf(f).empty(); });
+    const auto calls = std::count_if(found.begin(), found.end(),
+                                     [](const FoundText& f) { return constantOf(f).empty(); });
     EXPECT_GE(calls, 8) << "the scan no longer finds the translator's calls";
     EXPECT_GE(found.size() - calls, 30u) << "the scan no longer finds the source-text constants";
 

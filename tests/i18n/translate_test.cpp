@@ -44,18 +44,14 @@ TEST(Translate, FollowsOwnEntryThenEnglishFallbackThenSource)
         const char* source;
         const char* shown;
     } cases[] = {
-        {"fr", "新規", "Nouveau"},
-        {"fr", "無題", "Sans titre"},     // own entry wins even for an English-only text
-        {"fr", "保存済み", "Saved"},      // English fallback
-        {"fr", "ノード", "ノード"},       // English-only: never a fallback
-        {"ko", "無題", "無題"},
-        {"fr", "固定", "固定"},           // no entry anywhere
-        {"en", "ノード", "Nodes"},        // English-only serves English itself
-        {"en", "固定", "固定"},
-        {"ja", "新規", "新規"},           // Japanese never falls back to English
-        {"ja", "保存済み", "保存済み"},
-        {"fr", "未知の文", "未知の文"},
-        {"fr", "新規 ", "新規 "},         // exact keys: no trimming
+        {"fr", "新規", "Nouveau"},      {"fr", "無題", "Sans titre"}, // own entry wins even for an English-only text
+        {"fr", "保存済み", "Saved"}, // English fallback
+        {"fr", "ノード", "ノード"}, // English-only: never a fallback
+        {"ko", "無題", "無題"},         {"fr", "固定", "固定"}, // no entry anywhere
+        {"en", "ノード", "Nodes"}, // English-only serves English itself
+        {"en", "固定", "固定"},         {"ja", "新規", "新規"}, // Japanese never falls back to English
+        {"ja", "保存済み", "保存済み"}, {"fr", "未知の文", "未知の文"},
+        {"fr", "新規 ", "新規 "}, // exact keys: no trimming
         {"fr", "ＮＥＷ", "ＮＥＷ"},
     };
     for (const auto& c : cases) {

@@ -23,7 +23,10 @@ OutlineNode node(std::string id, std::string body, bool locked = false)
     return n;
 }
 
-std::string image(std::string_view attrs) { return R"({"type":"clipboardImage","attrs":)" + std::string(attrs) + "}"; }
+std::string image(std::string_view attrs)
+{
+    return R"({"type":"clipboardImage","attrs":)" + std::string(attrs) + "}";
+}
 
 const std::string kPng = makeDataUrl("image/png", "P");
 const std::string kJpeg = makeDataUrl("image/jpeg", "J");
@@ -32,14 +35,14 @@ TEST(GalleryAssets, NodeArrayOrderDocumentOrderAndTheMediaTypeRule)
 {
     Project project;
     project.nodes = {
-        node("b", image(R"({"src":")" + kJpeg + R"(","name":"first","imageId":"id1"})") + "," +
-                      R"({"type":"blockquote","content":[)" + image(R"({"src":")" + kPng + R"(","mimeType":"image/png"})") +
-                      "]}," + image(R"({"src":"https://a.example/x.png"})") + "," +
-                      image(R"({"src":")" + kPng + R"("})")),
+        node("b",
+             image(R"({"src":")" + kJpeg + R"(","name":"first","imageId":"id1"})") + ","
+                 + R"({"type":"blockquote","content":[)" + image(R"({"src":")" + kPng + R"(","mimeType":"image/png"})")
+                 + "]}," + image(R"({"src":"https://a.example/x.png"})") + "," + image(R"({"src":")" + kPng + R"("})")),
         node("a",
-             image(R"({"src":")" + kPng + R"(","mimeType":"image/gif"})") + "," +
-                 image(R"({"src":")" + kPng + R"(","mimeType":"image/jpeg"})") + "," +
-                 image(R"({"src":"data:image/webp;base64,AA"})"),
+             image(R"({"src":")" + kPng + R"(","mimeType":"image/gif"})") + ","
+                 + image(R"({"src":")" + kPng + R"(","mimeType":"image/jpeg"})") + ","
+                 + image(R"({"src":"data:image/webp;base64,AA"})"),
              true),
     };
     project.nodes[1].parentId = "b";
@@ -87,7 +90,7 @@ TEST(GalleryNames, Sanitising)
         const char* sanitised;
     };
     const Row rows[] = {
-        {"a:b?.", "a_b_"}, {" . . ", "image"}, {"", "image"}, {"x\\y/z*\"<>|", "x_y_z_____"},
+        {"a:b?.", "a_b_"},         {" . . ", "image"},    {"", "image"},          {"x\\y/z*\"<>|", "x_y_z_____"},
         {"tab\there", "tab_here"}, {"写真 1 ", "写真 1"}, {"..name..", "..name"},
     };
     for (const Row& row : rows) EXPECT_EQ(sanitizeImageName(row.name), row.sanitised) << row.name;
@@ -120,9 +123,12 @@ TEST(GalleryNames, FileBaseDefaultNamesAndFileNames)
         const char* file;
     };
     const Row rows[] = {
-        {"logo.JPG", "image/png", "logo.png"}, {"photo", "image/jpeg", "photo.jpg"},
-        {"a:b?.", "image/jpeg", "a_b_.jpg"}, {" . ", "image/jpeg", "image.jpg"},
-        {"scan.tiff", "image/jpeg", "scan.tiff.jpg"}, {"pic.webp", "image/jpeg", "pic.jpg"},
+        {"logo.JPG", "image/png", "logo.png"},
+        {"photo", "image/jpeg", "photo.jpg"},
+        {"a:b?.", "image/jpeg", "a_b_.jpg"},
+        {" . ", "image/jpeg", "image.jpg"},
+        {"scan.tiff", "image/jpeg", "scan.tiff.jpg"},
+        {"pic.webp", "image/jpeg", "pic.jpg"},
         {"x.png.", "image/jpeg", "x.jpg"},
     };
     for (const Row& row : rows) {
@@ -144,9 +150,10 @@ TEST(GalleryZip, ThreeUnnamedImagesOfNotesNvxInAnIndependentReader)
 {
     Project project;
     project.filePath = "/tmp/notes.nvx";
-    project.nodes = {node("n", image(R"({"src":")" + makeDataUrl("image/jpeg", "one") + R"("})") + "," +
-                                   image(R"({"src":")" + makeDataUrl("image/jpeg", "two!") + R"("})") + "," +
-                                   image(R"({"src":")" + makeDataUrl("image/jpeg", "three") + R"("})"))};
+    project.nodes = {node("n",
+                          image(R"({"src":")" + makeDataUrl("image/jpeg", "one") + R"("})") + ","
+                              + image(R"({"src":")" + makeDataUrl("image/jpeg", "two!") + R"("})") + ","
+                              + image(R"({"src":")" + makeDataUrl("image/jpeg", "three") + R"("})"))};
     const std::vector<ImageAsset> assets = collectImageAssets(project);
     const std::optional<ImageDownload> zip = imagesZipDownload(assets, projectFileBase(project));
     ASSERT_TRUE(zip);
@@ -158,9 +165,10 @@ TEST(GalleryZip, ThreeUnnamedImagesOfNotesNvxInAnIndependentReader)
         std::ofstream out(path, std::ios::binary);
         out.write(zip->bytes.constData(), zip->bytes.size());
     }
-    const std::string command =
-        "python3 -c 'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
-        "print(\" \".join(i.filename + \"=\" + z.read(i).decode() for i in z.infolist()))' " + path + " 2>&1";
+    const std::string command
+        = "python3 -c 'import sys, zipfile\nz = zipfile.ZipFile(sys.argv[1])\nassert z.testzip() is None\n"
+          "print(\" \".join(i.filename + \"=\" + z.read(i).decode() for i in z.infolist()))' "
+        + path + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;

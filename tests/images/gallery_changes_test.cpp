@@ -26,8 +26,8 @@ OutlineNode node(std::string id, std::string content, bool locked = false)
 
 std::string image(std::string_view src, std::string_view extra = "")
 {
-    return R"({"type":"clipboardImage","attrs":{"src":")" + makeDataUrl("image/jpeg", QByteArray(src.data(), qsizetype(src.size())))
-        + "\"" + std::string(extra) + "}}";
+    return R"({"type":"clipboardImage","attrs":{"src":")"
+        + makeDataUrl("image/jpeg", QByteArray(src.data(), qsizetype(src.size()))) + "\"" + std::string(extra) + "}}";
 }
 
 // The data URLs' contents of a node's images in document order, as a short text.
@@ -36,8 +36,8 @@ std::string imagesOf(const Project& project, std::size_t index)
     std::string out;
     for (const ImageAsset& asset : collectImageAssets(project))
         if (asset.nodeId == project.nodes[index].id)
-            out += (out.empty() ? "" : ",") + decodeDataUrl(asset.src)->toStdString() +
-                   (asset.name.empty() ? "" : "=" + asset.name);
+            out += (out.empty() ? "" : ",") + decodeDataUrl(asset.src)->toStdString()
+                + (asset.name.empty() ? "" : "=" + asset.name);
     return out;
 }
 
@@ -45,8 +45,9 @@ Project sampleProject()
 {
     Project project;
     project.nodes = {
-        node("u", image("a", R"(,"imageId":"ida")") + "," + image("b") + "," +
-                      R"({"type":"blockquote","content":[)" + image("c") + "]}," + image("d", R"(,"imageId":"ida")")),
+        node("u",
+             image("a", R"(,"imageId":"ida")") + "," + image("b") + "," + R"({"type":"blockquote","content":[)"
+                 + image("c") + "]}," + image("d", R"(,"imageId":"ida")")),
         node("l", image("e") + "," + image("f", R"(,"imageId":"idf")"), true),
         node("v", R"({"type":"paragraph"})"),
     };
@@ -130,8 +131,8 @@ TEST_F(GalleryChanges, ApplyResizedImagesByKey)
     };
     ImageAsset withAssetId = assets[1];
     withAssetId.imageId = "from-asset";
-    const std::optional<Project> applied =
-        applyResizedImages(project, {resized(assets[0], "A2"), resized(withAssetId, "B2"), resized(assets[2], "E2")});
+    const std::optional<Project> applied = applyResizedImages(
+        project, {resized(assets[0], "A2"), resized(withAssetId, "B2"), resized(assets[2], "E2")});
     ASSERT_TRUE(applied);
 
     const json::value& first = applied->nodes[0].body->at("content").at(0).at("attrs");

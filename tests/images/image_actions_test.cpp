@@ -37,8 +37,8 @@ TEST(CopyImageToClipboard, JpegAndPngBecomePng)
     const QByteArray png = encoded(picture, "png");
     const QByteArray jpeg = encoded(picture.convertToFormat(QImage::Format_RGB32), "jpeg");
 
-    for (const auto& [url, alpha] : {std::pair{makeDataUrl("image/png", png), 100},
-                                     std::pair{makeDataUrl("image/jpeg", jpeg), 255}}) {
+    for (const auto& [url, alpha] :
+         {std::pair{makeDataUrl("image/png", png), 100}, std::pair{makeDataUrl("image/jpeg", jpeg), 255}}) {
         const Result<QByteArray> copied = imageClipboardPng(url, true);
         ASSERT_TRUE(copied.ok()) << copied.error();
         EXPECT_TRUE(copied->startsWith("\x89PNG\r\n\x1a\n"));
@@ -109,7 +109,8 @@ TEST(SaveImageFile, IsOfferedUnderItsNameWithItsExactBytes)
     const QByteArray bytes("\x89PNG\0\xff", 6);
     const std::optional<ImageDownload> png = imageDownload(makeDataUrl("image/png", bytes));
     ASSERT_TRUE(png);
-    for (const DownloadOutcome outcome : {DownloadOutcome::Saved, DownloadOutcome::Cancelled, DownloadOutcome::Failed}) {
+    for (const DownloadOutcome outcome :
+         {DownloadOutcome::Saved, DownloadOutcome::Cancelled, DownloadOutcome::Failed}) {
         OfferedDownloads offer;
         offer.outcome = outcome;
         EXPECT_EQ(offerImageDownload(offer, *png), outcome);
@@ -122,7 +123,8 @@ TEST(SaveImageFile, IsOfferedUnderItsNameWithItsExactBytes)
 TEST(ImageLinks, ClickFollowsNodeLinkThenWebLinkElsePreview)
 {
     const ImageClick both = imageClickAction(
-        imageBlock(R"({"src":"data:image/png;base64,AA","linkHref":"https://a.example/","targetNodeId":"n1","targetAnchorId":"x"})"),
+        imageBlock(
+            R"({"src":"data:image/png;base64,AA","linkHref":"https://a.example/","targetNodeId":"n1","targetAnchorId":"x"})"),
         10, 10);
     EXPECT_EQ(both.kind, ImageClick::Kind::NodeLink);
     EXPECT_EQ(both.targetNodeId, "n1");
@@ -133,7 +135,8 @@ TEST(ImageLinks, ClickFollowsNodeLinkThenWebLinkElsePreview)
     EXPECT_EQ(web.href, "https://a.example/");
 
     const ImageClick sized = imageClickAction(
-        imageBlock(R"({"src":"data:image/png;base64,AA","originalWidth":640,"originalHeight":480,"width":100})"), 64, 48);
+        imageBlock(R"({"src":"data:image/png;base64,AA","originalWidth":640,"originalHeight":480,"width":100})"), 64,
+        48);
     EXPECT_EQ(sized.kind, ImageClick::Kind::Preview);
     EXPECT_EQ(sized.src, "data:image/png;base64,AA");
     EXPECT_EQ(std::pair(sized.width, sized.height), std::pair(640, 480));
@@ -150,7 +153,8 @@ TEST(ImageLinks, MenuLabelsAndLinkChanges)
     EXPECT_TRUE(canSaveImage("data:image/jpeg;base64,AA"));
     EXPECT_FALSE(canSaveImage("https://a.example/x.png"));
 
-    const json::value block = imageBlock(R"({"src":"s","name":"n","width":120,"targetNodeId":"n1","targetAnchorId":"a"})");
+    const json::value block = imageBlock(
+        R"({"src":"s","name":"n","width":120,"targetNodeId":"n1","targetAnchorId":"a"})");
     EXPECT_TRUE(hasImageLink(block));
 
     const Result<json::value> web = withImageWebLink(block, "  HTTPS://Example.COM ");
@@ -181,7 +185,9 @@ TEST(ImageLinks, ContextMenuStaysInsideTheWindow)
         int x, y, width, height, left, top;
     };
     const Row rows[] = {
-        {100, 100, 1000, 800, 100, 100}, {990, 790, 1000, 800, 772, 562}, {0, -5, 1000, 800, 8, 8},
+        {100, 100, 1000, 800, 100, 100},
+        {990, 790, 1000, 800, 772, 562},
+        {0, -5, 1000, 800, 8, 8},
         {50, 50, 200, 200, 8, 8},
     };
     for (const Row& row : rows) {

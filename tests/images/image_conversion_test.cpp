@@ -74,8 +74,8 @@ TEST(ConvertTransparentPng, LosslessWithoutQuantising)
     QImage image(64, 48, QImage::Format_RGBA8888);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            image.setPixelColor(x, y, QColor(int(random() % 256), int(random() % 256), int(random() % 256),
-                                             1 + int(random() % 255)));
+            image.setPixelColor(
+                x, y, QColor(int(random() % 256), int(random() % 256), int(random() % 256), 1 + int(random() % 255)));
     const auto png = convertTransparentPng({"n.png", "image/png", encoded(image, "png")}, false);
     ASSERT_TRUE(png.ok() && png->has_value());
     EXPECT_EQ(decoded((*png)->dataUrl).convertToFormat(QImage::Format_RGBA8888), image);
@@ -122,7 +122,7 @@ TEST(ConvertToJpeg, GifGivesItsFirstFrame)
     // cannot write it.
     auto frame = [](std::uint8_t colourIndex) {
         QByteArray f = QByteArray::fromHex("2c000000000100010000"); // descriptor 1×1, no local table
-        f += QByteArray::fromHex("02");                             // LZW minimum code size
+        f += QByteArray::fromHex("02"); // LZW minimum code size
         // 3-bit codes: clear (4), the colour, end (5).
         std::uint32_t bits = 0;
         int count = 0;
@@ -136,8 +136,10 @@ TEST(ConvertToJpeg, GifGivesItsFirstFrame)
         return f;
     };
     QByteArray gif = "GIF89a";
-    gif += QByteArray::fromHex("0100010080" "0000"); // 1×1, global table of 2 colours
-    gif += QByteArray::fromHex("ff0000" "00ff00");
+    gif += QByteArray::fromHex("0100010080"
+                               "0000"); // 1×1, global table of 2 colours
+    gif += QByteArray::fromHex("ff0000"
+                               "00ff00");
     gif += frame(0) + frame(1) + QByteArray(1, ';');
     ASSERT_EQ(QImage::fromData(gif).pixelColor(0, 0), QColor(255, 0, 0));
 

@@ -78,7 +78,8 @@ TEST(InsertImages, RefusalsBeforeAnyConversion)
     };
     const std::vector<Row> rows = {
         {"eleven files", std::vector<ImageFile>(11, good), "一度に取り込める画像は10枚までです。"},
-        {"a TIFF among three", {broken, tiff, good},
+        {"a TIFF among three",
+         {broken, tiff, good},
          "この画像形式は貼り付けに対応していません。PNG、JPEG、WebP、GIF、BMPを使用してください。"},
         {"over 10 MiB", {broken, huge}, "貼り付け元の画像は10MB以下にしてください。"},
         {"10 MiB is allowed, then conversion fails", {atLimit}, "画像を読み込めませんでした"},
@@ -96,8 +97,8 @@ TEST(InsertImages, RefusalsBeforeAnyConversion)
 
 TEST(InsertImages, AcceptedMediaTypes)
 {
-    for (const char* type : {"image/png", "image/jpeg", "image/webp", "image/gif", "image/bmp", "image/x-ms-bmp",
-                             "IMAGE/JPEG"})
+    for (const char* type :
+         {"image/png", "image/jpeg", "image/webp", "image/gif", "image/bmp", "image/x-ms-bmp", "IMAGE/JPEG"})
         EXPECT_TRUE(isAcceptedImageMediaType(type)) << type;
     for (const char* type : {"image/tiff", "image/svg+xml", "image/jpg", "", "image/png "})
         EXPECT_FALSE(isAcceptedImageMediaType(type)) << type;
@@ -118,8 +119,9 @@ TEST(InsertImages, BlocksInFileOrderWithEveryAttribute)
     const json::object& attrs = first.at("attrs").as_object();
     std::vector<std::string> keys;
     for (const auto& member : attrs) keys.emplace_back(member.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"src", "mimeType", "size", "width", "originalWidth", "originalHeight",
-                                              "imageId", "name", "linkHref", "targetNodeId", "targetAnchorId"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"src", "mimeType", "size", "width", "originalWidth", "originalHeight",
+                                        "imageId", "name", "linkHref", "targetNodeId", "targetAnchorId"}));
     EXPECT_EQ(attrs.at("mimeType"), "image/jpeg");
     EXPECT_EQ(attrs.at("size").as_int64(), decodeDataUrl(attrs.at("src").as_string().c_str())->size());
     EXPECT_TRUE(attrs.at("width").is_null());
@@ -142,10 +144,19 @@ TEST(InsertImages, KeptNames)
         const char* kept;
     };
     const Row rows[] = {
-        {"diagram.png", "diagram.png"}, {"  diagram.png \t", "diagram.png"}, {"image", ""},
-        {"image.png", ""}, {"IMAGE (2).PNG", ""}, {"image(12).jpeg", ""}, {"Image  (2)", ""},
-        {"image (x).png", "image (x).png"}, {"image.tar.gz", "image.tar.gz"}, {"images.png", "images.png"},
-        {"my image.png", "my image.png"}, {"   ", ""}, {"image.", "image."},
+        {"diagram.png", "diagram.png"},
+        {"  diagram.png \t", "diagram.png"},
+        {"image", ""},
+        {"image.png", ""},
+        {"IMAGE (2).PNG", ""},
+        {"image(12).jpeg", ""},
+        {"Image  (2)", ""},
+        {"image (x).png", "image (x).png"},
+        {"image.tar.gz", "image.tar.gz"},
+        {"images.png", "images.png"},
+        {"my image.png", "my image.png"},
+        {"   ", ""},
+        {"image.", "image."},
     };
     for (const Row& row : rows) EXPECT_EQ(keptImageName(row.file), row.kept) << row.file;
 
@@ -199,12 +210,11 @@ TEST(InsertImages, RunsOffTheCallingThreadAndAnswersOnIt)
     std::optional<ImageInsertionOutcome> answer;
     Qt::HANDLE answeredOn = nullptr;
     QEventLoop loop;
-    startImageInsertion({{{"a.png", "image/png", opaquePng()}}, 0, {}}, &receiver,
-                        [&](ImageInsertionOutcome outcome) {
-                            answer = std::move(outcome);
-                            answeredOn = QThread::currentThreadId();
-                            loop.quit();
-                        });
+    startImageInsertion({{{"a.png", "image/png", opaquePng()}}, 0, {}}, &receiver, [&](ImageInsertionOutcome outcome) {
+        answer = std::move(outcome);
+        answeredOn = QThread::currentThreadId();
+        loop.quit();
+    });
     EXPECT_FALSE(answer.has_value()); // never answered before the caller returns to its loop
     QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();

@@ -21,12 +21,14 @@ TEST(MedianCut, FewColoursStayExceptTransparentPixelsBecomeZero)
     std::mt19937 random(7);
     std::vector<Rgba> colours;
     for (int i = 0; i < 255; ++i)
-        colours.push_back({std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()),
-                           std::uint8_t(1 + random() % 255)});
+        colours.push_back(
+            {std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(random()), std::uint8_t(1 + random() % 255)});
     std::vector<Rgba> pixels;
     for (int i = 0; i < 400 * 300; ++i) {
-        if (i % 7 == 3) pixels.push_back({std::uint8_t(i), 9, 200, 0}); // transparent with colour left in it
-        else pixels.push_back(colours[random() % colours.size()]);
+        if (i % 7 == 3)
+            pixels.push_back({std::uint8_t(i), 9, 200, 0}); // transparent with colour left in it
+        else
+            pixels.push_back(colours[random() % colours.size()]);
     }
     std::vector<Rgba> expected = pixels;
     for (Rgba& p : expected)

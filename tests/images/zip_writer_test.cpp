@@ -32,7 +32,15 @@ TEST(BuildZip, EmptyArchiveIsTheEndRecordAlone)
 {
     const Result<QByteArray> zip = buildZip({});
     ASSERT_TRUE(zip.ok());
-    EXPECT_EQ(*zip, QByteArray::fromHex("504b0506" "0000" "0000" "0000" "0000" "00000000" "00000000" "0000"));
+    EXPECT_EQ(*zip,
+              QByteArray::fromHex("504b0506"
+                                  "0000"
+                                  "0000"
+                                  "0000"
+                                  "0000"
+                                  "00000000"
+                                  "00000000"
+                                  "0000"));
 }
 
 TEST(BuildZip, OneEntryByteForByte)
@@ -41,21 +49,52 @@ TEST(BuildZip, OneEntryByteForByte)
     ASSERT_TRUE(zip.ok());
     const QByteArray crc = QByteArray::fromHex("67ba8eeb"); // crc32("xyz") = 0xEB8EBA67, little-endian
     ASSERT_EQ(crc32(QByteArray("xyz")), 0xEB8EBA67u);
-    const QByteArray expected =
-        QByteArray::fromHex("504b0304" "1400" "0008" "0000" "0000" "0000") + crc +
-        QByteArray::fromHex("03000000" "03000000" "0500" "0000") + "a.jpg" + "xyz" +
-        QByteArray::fromHex("504b0102" "1400" "1400" "0008" "0000" "0000" "0000") + crc +
-        QByteArray::fromHex("03000000" "03000000" "0500" "0000" "0000" "0000" "0000" "00000000" "00000000") +
-        "a.jpg" +
-        QByteArray::fromHex("504b0506" "0000" "0000" "0100" "0100" "33000000" "26000000" "0000");
+    const QByteArray expected = QByteArray::fromHex("504b0304"
+                                                    "1400"
+                                                    "0008"
+                                                    "0000"
+                                                    "0000"
+                                                    "0000")
+        + crc
+        + QByteArray::fromHex("03000000"
+                              "03000000"
+                              "0500"
+                              "0000")
+        + "a.jpg" + "xyz"
+        + QByteArray::fromHex("504b0102"
+                              "1400"
+                              "1400"
+                              "0008"
+                              "0000"
+                              "0000"
+                              "0000")
+        + crc
+        + QByteArray::fromHex("03000000"
+                              "03000000"
+                              "0500"
+                              "0000"
+                              "0000"
+                              "0000"
+                              "0000"
+                              "00000000"
+                              "00000000")
+        + "a.jpg"
+        + QByteArray::fromHex("504b0506"
+                              "0000"
+                              "0000"
+                              "0100"
+                              "0100"
+                              "33000000"
+                              "26000000"
+                              "0000");
     EXPECT_EQ(zip->toHex(), expected.toHex());
 }
 
 TEST(BuildZip, OffsetsAndUtf8NamesOfSeveralEntries)
 {
     const std::string name2 = "写真 (2).png";
-    const Result<QByteArray> zip = buildZip({{"a.jpg", QByteArray(10, 'a')}, {name2, QByteArray()},
-                                             {"c.png", QByteArray(3, 'c')}});
+    const Result<QByteArray> zip = buildZip(
+        {{"a.jpg", QByteArray(10, 'a')}, {name2, QByteArray()}, {"c.png", QByteArray(3, 'c')}});
     ASSERT_TRUE(zip.ok());
     const QByteArray& bytes = *zip;
     const qsizetype end = bytes.size() - 22;
@@ -97,19 +136,20 @@ TEST(BuildZip, RefusesWhatNeedsZip64)
 // checks the CRCs of what we wrote.
 TEST(BuildZip, OpensInAnIndependentReader)
 {
-    const Result<QByteArray> zip = buildZip({{"notes_1.jpg", QByteArray(1000, '\x11')}, {"名前.png", QByteArray("png")}});
+    const Result<QByteArray> zip = buildZip(
+        {{"notes_1.jpg", QByteArray(1000, '\x11')}, {"名前.png", QByteArray("png")}});
     ASSERT_TRUE(zip.ok());
     const std::string path = ::testing::TempDir() + "nivora_zip_writer_test.zip";
     {
         std::ofstream out(path, std::ios::binary);
         out.write(zip->constData(), zip->size());
     }
-    const std::string script =
-        "import sys, zipfile\n"
-        "z = zipfile.ZipFile(sys.argv[1])\n"
-        "assert z.testzip() is None\n"
-        "for i in z.infolist():\n"
-        "    print(i.filename, i.file_size, i.compress_type, i.flag_bits, i.date_time[3:], len(z.read(i)))\n";
+    const std::string script
+        = "import sys, zipfile\n"
+          "z = zipfile.ZipFile(sys.argv[1])\n"
+          "assert z.testzip() is None\n"
+          "for i in z.infolist():\n"
+          "    print(i.filename, i.file_size, i.compress_type, i.flag_bits, i.date_time[3:], len(z.read(i)))\n";
     const std::string command = "python3 -c '" + script + "' " + path + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);

@@ -95,7 +95,8 @@ std::vector<std::string> includeLoops(const std::vector<Include>& includes)
         for (const std::string& next : edges[file]) {
             if (marks[next] == Mark::Open) {
                 std::string loop;
-                for (auto it = std::find(stack.begin(), stack.end(), next); it != stack.end(); ++it) loop += *it + " -> ";
+                for (auto it = std::find(stack.begin(), stack.end(), next); it != stack.end(); ++it)
+                    loop += *it + " -> ";
                 loops.push_back(loop + next);
             } else if (marks[next] == Mark::Unvisited) {
                 self(self, next);
@@ -154,14 +155,14 @@ TEST(IncludeLayers, EveryInterfaceFolderIsAKnownArea)
 TEST(IncludeLayers, FlagsUpwardIncludesWidgetsInLogicAndLoops)
 {
     const std::vector<Include> includes = {
-        {"ui/text/a.cpp", 3, "ui/body/b.h"},              // upward
-        {"ui/editor/c.cpp", 4, "ui/outline/d.h"},         // sideways between peers
+        {"ui/text/a.cpp", 3, "ui/body/b.h"}, // upward
+        {"ui/editor/c.cpp", 4, "ui/outline/d.h"}, // sideways between peers
         {"ui/outline/e.cpp", 5, "ui/outline/widgets/f.h"}, // logic into widgets
         {"ui/editor/widgets/g.cpp", 6, "ui/shell/widgets/h.h"}, // widgets of a higher area
         {"host/i.cpp", 7, "ui/text/j.h"},
         {"ui/shell/widgets/k.cpp", 8, "ui/editor/widgets/l.h"}, // allowed
-        {"ui/editor/m.cpp", 9, "ui/body/n.h"},                   // allowed
-        {"app/o.cpp", 10, "ui/shell/widgets/k.h"},              // allowed
+        {"ui/editor/m.cpp", 9, "ui/body/n.h"}, // allowed
+        {"app/o.cpp", 10, "ui/shell/widgets/k.h"}, // allowed
         {"ui/body/p.h", 1, "ui/body/q.h"},
         {"ui/body/q.h", 1, "ui/body/p.h"},
     };

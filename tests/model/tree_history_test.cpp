@@ -17,8 +17,8 @@ using testing::outline;
 
 Body bodyWithText(const std::string& text)
 {
-    return makeBody(boost::json::parse(R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":")" +
-                                       text + R"("}]}]})"));
+    return makeBody(boost::json::parse(
+        R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":")" + text + R"("}]}]})"));
 }
 
 // What the note editor does when the user types: a direct edit, no history step.

@@ -104,7 +104,11 @@ TEST(Workspace, BookkeepingOfEdits)
     Project saved = outline("A,B");
     saved.dirty = false;
     Workspace w = workspaceOf({saved});
-    const auto rename = [](const Project& p) { Project q = p; q.name = "Renamed"; return q; };
+    const auto rename = [](const Project& p) {
+        Project q = p;
+        q.name = "Renamed";
+        return q;
+    };
 
     // A project rename: dirty, but neither the timestamp nor the label move.
     ASSERT_TRUE(updateActiveProject(w, rename, Booking::dirtyOnly()));

@@ -111,9 +111,15 @@ TEST(GlobalSearch, Snippets)
     const Row rows[] = {
         {"tag only, empty note: title", {""}, {"tag"}, "tag", "Title"},
         {"tag only: first 120 of note, no leading mark",
-         {std::string(130, 'n')}, {"tag"}, "tag", std::string(120, 'n') + "…"},
+         {std::string(130, 'n')},
+         {"tag"},
+         "tag",
+         std::string(120, 'n') + "…"},
         {"short note, match at start", {"hello  world"}, {}, "hello", "hello world"},
-        {"match 200 units in", {before200 + "MATCH" + std::string(10, 'z')}, {}, "match",
+        {"match 200 units in",
+         {before200 + "MATCH" + std::string(10, 'z')},
+         {},
+         "match",
          "…" + std::string(45, 'b') + "MATCH" + std::string(10, 'z')},
         {"white-space runs collapse and ends trim", {"  one\n\n\ttwo  "}, {}, "one", "one two"},
     };

@@ -21,9 +21,10 @@ Body textBody(const std::string& text)
 {
     return makeBody(boost::json::object{
         {"type", "doc"},
-        {"content", boost::json::array{boost::json::object{
-                        {"type", "paragraph"},
-                        {"content", boost::json::array{boost::json::object{{"type", "text"}, {"text", text}}}}}}}});
+        {"content",
+         boost::json::array{boost::json::object{
+             {"type", "paragraph"},
+             {"content", boost::json::array{boost::json::object{{"type", "text"}, {"text", text}}}}}}}});
 }
 
 TEST(UserTemplates, Utf16LengthCountsSurrogatePairsAsTwo)

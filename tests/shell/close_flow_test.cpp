@@ -65,8 +65,9 @@ TEST(CloseFlow, AFailedStashShowsThePromptOnTheFirstDirtyProject)
     ASSERT_TRUE(rig.calls.fail("save_exit_drafts", "x"));
     EXPECT_TRUE(rig.flows.windowClosePromptShown());
     EXPECT_EQ(rig.workspace.activeProjectId, "b");
-    EXPECT_EQ(rig.flows.windowClosePromptMessage(),
-              QString::fromUtf8("未保存データを暗号化して退避できませんでした。保存するか、破棄して終了してください。"));
+    EXPECT_EQ(
+        rig.flows.windowClosePromptMessage(),
+        QString::fromUtf8("未保存データを暗号化して退避できませんでした。保存するか、破棄して終了してください。"));
     EXPECT_FALSE(rig.flows.exitApproved());
     // "戻る" closes the prompt and forgets its text.
     rig.flows.returnFromClosePrompt();
@@ -146,7 +147,7 @@ TEST(CloseFlow, SaveAllAndExitStopsAtTheFirstUnsavedProject)
     WorkflowRig rig({project("a"), project("b", true, "/b.nvx")});
     (void)rig.flows.handleCloseRequest();
     rig.calls.fail("save_exit_drafts", "x");
-    rig.flows.saveAllAndExit();  // the save dialog of "a" is cancelled
+    rig.flows.saveAllAndExit(); // the save dialog of "a" is cancelled
     EXPECT_FALSE(rig.flows.busy());
     EXPECT_TRUE(rig.calls.callsOf("save_nvx").empty());
     EXPECT_TRUE(rig.calls.callsOf("clear_exit_drafts").empty());

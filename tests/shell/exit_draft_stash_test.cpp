@@ -32,8 +32,8 @@ TEST(ExitDraftStash, MeasuresTheVersionedObject)
 {
     EXPECT_EQ(measureExitDrafts({}).bytes, std::string(R"({"version":1,"projects":[]})").size());
     const std::vector<Project> projects = {numbered(1), numbered(2, false)};
-    const std::size_t expected =
-        boost::json::serialize(boost::json::object{{"version", 1}, {"projects", projectsToJson(projects)}}).size();
+    const std::size_t expected
+        = boost::json::serialize(boost::json::object{{"version", 1}, {"projects", projectsToJson(projects)}}).size();
     EXPECT_EQ(measureExitDrafts(projects).bytes, expected);
     EXPECT_EQ(measureExitDrafts(projects).projectCount, 2u);
 

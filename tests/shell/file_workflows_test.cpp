@@ -18,8 +18,14 @@ Project named(const std::string& id, const std::string& name, bool dirty = true)
     return p;
 }
 
-std::string sentPath(const FakeHostCalls::Call& call) { return std::string(call.arguments.at("path").as_string()); }
-const boost::json::value& sentPassword(const FakeHostCalls::Call& call) { return call.arguments.at("password"); }
+std::string sentPath(const FakeHostCalls::Call& call)
+{
+    return std::string(call.arguments.at("path").as_string());
+}
+const boost::json::value& sentPassword(const FakeHostCalls::Call& call)
+{
+    return call.arguments.at("password");
+}
 
 } // namespace
 
@@ -76,8 +82,10 @@ TEST(FileWorkflows, PasswordSaveIsRememberedForTheNextSave)
     rig.dialogs.saveAnswers.push_back("/a.nvx");
     rig.flows.saveActiveProjectWithPassword();
     ASSERT_EQ(rig.dialogs.prompts.size(), 2u);
-    EXPECT_EQ(rig.dialogs.prompts[0].text,
-              QString::fromUtf8("このファイル専用のパスワードを設定します（最大32文字）。\n忘れた場合は復元できません。新しい.nvxファイルとして保存されます。"));
+    EXPECT_EQ(
+        rig.dialogs.prompts[0].text,
+        QString::fromUtf8(
+            "このファイル専用のパスワードを設定します（最大32文字）。\n忘れた場合は復元できません。新しい.nvxファイルとして保存されます。"));
     EXPECT_EQ(rig.dialogs.prompts[0].echo, PromptEcho::Password);
     EXPECT_EQ(rig.dialogs.prompts[1].text, QString::fromUtf8("確認のため、同じパスワードをもう一度入力してください。"));
     ASSERT_TRUE(rig.calls.answerSave());
@@ -138,7 +146,8 @@ TEST(FileWorkflows, AFailedSaveShowsTheTextWithoutItsCodeAndStaysDirty)
     WorkflowRig rig({restored});
     rig.flows.saveActiveProject();
     ASSERT_TRUE(rig.calls.fail("save_nvx", "PASSWORD_REQUIRED:パスワードで保護されている可能性があります。"));
-    EXPECT_EQ(rig.dialogs.messages, std::vector<QString>{QString::fromUtf8("パスワードで保護されている可能性があります。")});
+    EXPECT_EQ(rig.dialogs.messages,
+              std::vector<QString>{QString::fromUtf8("パスワードで保護されている可能性があります。")});
     EXPECT_TRUE(rig.project(0).dirty);
     EXPECT_EQ(rig.workspace.saveStateText, "保存済み");
     EXPECT_TRUE(rig.flows.recentFiles().recent().empty());
@@ -223,7 +232,8 @@ TEST(FileWorkflows, APasswordFileAsksForThePasswordAndRemembersIt)
     rig.dialogs.promptAnswers.push_back(QString("pw"));
     ASSERT_TRUE(rig.calls.fail("load_nvx", "PASSWORD_REQUIRED:x"));
     ASSERT_EQ(rig.dialogs.prompts.size(), 1u);
-    EXPECT_EQ(rig.dialogs.prompts[0].text, QString::fromUtf8("このファイルはパスワードで保護されています。パスワードを入力してください。"));
+    EXPECT_EQ(rig.dialogs.prompts[0].text,
+              QString::fromUtf8("このファイルはパスワードで保護されています。パスワードを入力してください。"));
     const auto loads = rig.calls.callsOf("load_nvx");
     ASSERT_EQ(loads.size(), 2u);
     EXPECT_EQ(loads[1]->arguments.at("password").as_string(), "pw");
@@ -266,8 +276,10 @@ TEST(FileWorkflows, OpenFailuresFromTheListsAskAboutTheHistory)
             EXPECT_TRUE(rig.dialogs.confirmations.empty()) << c.what;
         } else {
             EXPECT_TRUE(rig.dialogs.messages.empty()) << c.what;
-            EXPECT_EQ(rig.dialogs.confirmations,
-                      std::vector<QString>{QString::fromUtf8("ファイルが開けませんでした。リンク切れやアクセス権などが原因の可能性があります。このファイルの履歴を残しますか？")})
+            EXPECT_EQ(
+                rig.dialogs.confirmations,
+                std::vector<QString>{QString::fromUtf8(
+                    "ファイルが開けませんでした。リンク切れやアクセス権などが原因の可能性があります。このファイルの履歴を残しますか？")})
                 << c.what;
         }
         EXPECT_EQ(!rig.flows.recentFiles().recent().empty(), c.stillRecent) << c.what;

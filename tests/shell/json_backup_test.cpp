@@ -8,7 +8,8 @@ using namespace nivora;
 TEST(JsonBackup, IndentsByTwoSpacesAndKeepsEmptyContainersShort)
 {
     const boost::json::value value = boost::json::parse(R"({"a":1,"b":[true,null,"x"],"c":{},"d":[]})");
-    EXPECT_EQ(indentedJson(value), "{\n  \"a\": 1,\n  \"b\": [\n    true,\n    null,\n    \"x\"\n  ],\n  \"c\": {},\n  \"d\": []\n}");
+    EXPECT_EQ(indentedJson(value),
+              "{\n  \"a\": 1,\n  \"b\": [\n    true,\n    null,\n    \"x\"\n  ],\n  \"c\": {},\n  \"d\": []\n}");
 }
 
 TEST(JsonBackup, HoldsFormatEncryptedAndProjectInThisOrder)
@@ -20,7 +21,11 @@ TEST(JsonBackup, HoldsFormatEncryptedAndProjectInThisOrder)
     project.dirty = true;
     project.updatedAt = "2025-01-01T00:00:00.000Z";
     const std::string text = jsonBackupText(project);
-    EXPECT_EQ(text.rfind("{\n  \"format\": \"nivora-outline-web-v1\",\n  \"encrypted\": false,\n  \"project\": {\n    \"id\": \"p1\",\n", 0), 0u)
+    EXPECT_EQ(
+        text.rfind(
+            "{\n  \"format\": \"nivora-outline-web-v1\",\n  \"encrypted\": false,\n  \"project\": {\n    \"id\": \"p1\",\n",
+            0),
+        0u)
         << text;
     const boost::json::value back = boost::json::parse(text);
     EXPECT_EQ(back.at("project").at("name").as_string(), "a/b 計画");

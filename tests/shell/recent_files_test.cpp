@@ -54,7 +54,9 @@ TEST(RecentFiles, AddPutsNewestFirstWithoutDuplicatesAndKeepsThirty)
     EXPECT_EQ(files.recent().back().path, "/f5.nvx");
     // Written as {path, name} objects and read back the same.
     EXPECT_EQ(parseRecentList(store.read(kRecentFilesKey)), files.recent());
-    EXPECT_EQ(store.read(kRecentFilesKey)->rfind(R"([{"path":"/f20.nvx","name":"f20"},{"path":"/f34.nvx","name":"f34"},)", 0), 0u);
+    EXPECT_EQ(
+        store.read(kRecentFilesKey)->rfind(R"([{"path":"/f20.nvx","name":"f20"},{"path":"/f34.nvx","name":"f34"},)", 0),
+        0u);
 }
 
 TEST(RecentFiles, PinningMovesAnEntryToTheEndOfThePinnedList)

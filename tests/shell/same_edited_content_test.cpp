@@ -25,7 +25,13 @@ TEST(SameEditedContent, OnlyEditsCount)
     const Case cases[] = {
         {"nothing", [](Project&) {}, true},
         {"another node chosen", [](Project& p) { p.selectedId = "other"; }, true},
-        {"the save's own fields", [](Project& p) { p.dirty = !p.dirty; p.filePath = "/b.nvx"; p.passwordProtected = true; }, true},
+        {"the save's own fields",
+         [](Project& p) {
+             p.dirty = !p.dirty;
+             p.filePath = "/b.nvx";
+             p.passwordProtected = true;
+         },
+         true},
         {"a body rebuilt with the same value",
          [](Project& p) { p.nodes[0].body = makeBody(json::parse(json::serialize(p.nodes[0].bodyValue()))); }, true},
         {"a body changed", [](Project& p) { p.nodes[0].body = makeBody(json::parse(R"({"type":"doc"})")); }, false},

@@ -26,7 +26,10 @@ QByteArray contentOf(const QString& path)
     return file.readAll();
 }
 
-bool isEmptyFolder(const fs::path& folder) { return fs::is_empty(folder); }
+bool isEmptyFolder(const fs::path& folder)
+{
+    return fs::is_empty(folder);
+}
 
 } // namespace
 

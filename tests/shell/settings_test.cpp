@@ -1,7 +1,6 @@
 #include "ui/model/memory_settings_store.h"
 #include "ui/shell/settings.h"
 
-
 #include <QVariantList>
 
 #include <QSignalSpy>
@@ -21,26 +20,10 @@ TEST(SettingsReading, NumbersAreValidatedAgainstTheirLists)
         int jpegQuality;
         int autosave;
     } cases[] = {
-        {std::nullopt, 8, 80, 10},
-        {"", 8, 80, 10},
-        {"   ", 8, 80, 10},
-        {"abc", 8, 80, 10},
-        {"3", 8, 80, 10},
-        {" 12 ", 12, 80, 10},
-        {"\t16\n", 16, 80, 10},
-        {"85", 8, 80, 10},
-        {"50", 8, 50, 10},
-        {"100", 8, 100, 10},
-        {"0", 8, 80, 0},
-        {"15", 8, 80, 10},
-        {"30", 8, 80, 30},
-        {"60", 8, 60, 60},
-        {"10", 10, 80, 10},
-        {"2", 2, 80, 10},
-        {"4.0", 4, 80, 10},
-        {"4.5", 8, 80, 10},
-        {"12px", 8, 80, 10},
-        {"-8", 8, 80, 10},
+        {std::nullopt, 8, 80, 10}, {"", 8, 80, 10},        {"   ", 8, 80, 10}, {"abc", 8, 80, 10},  {"3", 8, 80, 10},
+        {" 12 ", 12, 80, 10},      {"\t16\n", 16, 80, 10}, {"85", 8, 80, 10},  {"50", 8, 50, 10},   {"100", 8, 100, 10},
+        {"0", 8, 80, 0},           {"15", 8, 80, 10},      {"30", 8, 80, 30},  {"60", 8, 60, 60},   {"10", 10, 80, 10},
+        {"2", 2, 80, 10},          {"4.0", 4, 80, 10},     {"4.5", 8, 80, 10}, {"12px", 8, 80, 10}, {"-8", 8, 80, 10},
     };
     for (const auto& c : cases) {
         const std::string label = c.stored.value_or("(missing)");
@@ -57,9 +40,9 @@ TEST(SettingsReading, FlagsNeedTheirExactText)
         bool quantize;
         bool collapsed;
     } cases[] = {
-        {std::nullopt, true, false}, {"false", false, false}, {"False", true, false}, {"FALSE", true, false},
-        {" false", true, false},     {"true", true, true},    {"True", true, false},  {"1", true, false},
-        {"", true, false},
+        {std::nullopt, true, false}, {"false", false, false}, {"False", true, false},
+        {"FALSE", true, false},      {" false", true, false}, {"true", true, true},
+        {"True", true, false},       {"1", true, false},      {"", true, false},
     };
     for (const auto& c : cases) {
         const std::string label = c.stored.value_or("(missing)");

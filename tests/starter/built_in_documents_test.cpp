@@ -20,7 +20,10 @@ namespace {
 
 namespace json = boost::json;
 
-std::string str(const json::value& v) { return std::string(v.as_string()); }
+std::string str(const json::value& v)
+{
+    return std::string(v.as_string());
+}
 
 // The text of a block whose content is one paragraph or inline runs, marks ignored.
 std::string inlineText(const json::value& block)
@@ -30,8 +33,10 @@ std::string inlineText(const json::value& block)
     if (!content) return text;
     for (const json::value& child : content->as_array()) {
         const json::object& o = child.as_object();
-        if (o.contains("text")) text += str(o.at("text"));
-        else text += inlineText(child);
+        if (o.contains("text"))
+            text += str(o.at("text"));
+        else
+            text += inlineText(child);
     }
     return text;
 }
@@ -164,8 +169,15 @@ TEST(EnglishUsageDocument, FirstHeadingAndSections)
     ASSERT_FALSE(shape.empty());
     EXPECT_EQ(shape.front(), "h1 How to use Nivora Outline 2.3");
     const std::vector<std::string> sections = {
-        "Organize nodes", "Write and find notes", "Save and export", "Language", "Tab width", "Auto-save",
-        "Load Markdown into a note", "Images and links (Version 2.2)", "Importing transparent PNGs",
+        "Organize nodes",
+        "Write and find notes",
+        "Save and export",
+        "Language",
+        "Tab width",
+        "Auto-save",
+        "Load Markdown into a note",
+        "Images and links (Version 2.2)",
+        "Importing transparent PNGs",
         "Image gallery, batch download, and resizing",
     };
     EXPECT_EQ(tokensStartingWith(shape, "h2 "), sections);
@@ -180,8 +192,14 @@ TEST(EnglishUserGuide, HeadingsInOrder)
     const std::vector<std::string> shape = shapeOf(userGuideDocument("en"));
     EXPECT_EQ(tokensStartingWith(shape, "h1 "), std::vector<std::string>{"Nivora Outline 2.3 — User guide"});
     const std::vector<std::string> sections = {
-        "Everyday workflow", "Search, save, and share", "Templates and languages", "Tab width", "Auto-save",
-        "Load Markdown into a note", "Images and links (Version 2.2)", "Importing transparent PNGs",
+        "Everyday workflow",
+        "Search, save, and share",
+        "Templates and languages",
+        "Tab width",
+        "Auto-save",
+        "Load Markdown into a note",
+        "Images and links (Version 2.2)",
+        "Importing transparent PNGs",
         "Image gallery, batch download, and resizing",
     };
     EXPECT_EQ(tokensStartingWith(shape, "h2 "), sections);
@@ -263,15 +281,16 @@ TEST(WelcomeText, JapaneseLineByLine)
 
 TEST(WelcomeText, English)
 {
-    EXPECT_EQ(welcomeText("en"),
-              "# Welcome to Nivora Outline 2.3\n"
-              "\n"
-              "Organize conversations, ideas, and specifications in the outline, then keep notes in Markdown on the right.\n"
-              "\n"
-              "- Drag nodes to arrange levels and order\n"
-              "- Paste ChatGPT or Codex conversations and Markdown tables\n"
-              "- Save encrypted .nvx files or export Markdown and PDF\n"
-              "- See How to use and User guide for help");
+    EXPECT_EQ(
+        welcomeText("en"),
+        "# Welcome to Nivora Outline 2.3\n"
+        "\n"
+        "Organize conversations, ideas, and specifications in the outline, then keep notes in Markdown on the right.\n"
+        "\n"
+        "- Drag nodes to arrange levels and order\n"
+        "- Paste ChatGPT or Codex conversations and Markdown tables\n"
+        "- Save encrypted .nvx files or export Markdown and PDF\n"
+        "- See How to use and User guide for help");
 }
 
 // Every language: heading naming the program and 2.3, one paragraph, four items.

@@ -21,9 +21,13 @@ namespace {
 
 namespace json = boost::json;
 
-const std::vector<std::string> kJapaneseStarterTitles = {"はじめに", "使い方", "アイデア", "今日考える事", "ユーザーガイド"};
+const std::vector<std::string> kJapaneseStarterTitles = {"はじめに", "使い方", "アイデア", "今日考える事",
+                                                         "ユーザーガイド"};
 
-std::string str(const json::value& value) { return std::string(value.as_string()); }
+std::string str(const json::value& value)
+{
+    return std::string(value.as_string());
+}
 
 std::vector<std::string> titlesOf(const Project& project)
 {
@@ -41,7 +45,8 @@ const OutlineNode& nodeTitled(const Project& project, const std::string& title)
 }
 
 // A project of top-level nodes with the given titles, in order, and the given children.
-Project projectOf(const std::vector<std::string>& topLevel, const std::vector<std::pair<std::string, std::string>>& children = {})
+Project projectOf(const std::vector<std::string>& topLevel,
+                  const std::vector<std::pair<std::string, std::string>>& children = {})
 {
     Project project = createBlankProject("P");
     project.nodes.clear();
@@ -103,8 +108,10 @@ TEST(StarterProject, JapaneseNodes)
         const OutlineNode& node = project.nodes[i];
         EXPECT_EQ(node.icon, expected[i].icon) << i;
         EXPECT_EQ(node.orderIndex, expected[i].orderIndex) << i;
-        if (expected[i].parent < 0) EXPECT_FALSE(node.parentId) << i;
-        else EXPECT_EQ(node.parentId, project.nodes[static_cast<std::size_t>(expected[i].parent)].id) << i;
+        if (expected[i].parent < 0)
+            EXPECT_FALSE(node.parentId) << i;
+        else
+            EXPECT_EQ(node.parentId, project.nodes[static_cast<std::size_t>(expected[i].parent)].id) << i;
     }
     EXPECT_EQ(project.nodes[1].bodyValue(), usageDocument("ja"));
     EXPECT_EQ(project.nodes[4].bodyValue(), userGuideDocument("ja"));
@@ -138,8 +145,9 @@ TEST(StarterProject, OtherLanguageAndNoSharedBodies)
     const Project first = createStarterProject("Mon plan", "fr");
     const Project second = createStarterProject("Mon plan", "fr");
     EXPECT_EQ(first.name, "Mon plan");
-    EXPECT_EQ(titlesOf(first), (std::vector<std::string>{"Bienvenue", "Mode d’emploi", "Idées", "À réfléchir aujourd’hui",
-                                                         "Guide utilisateur"}));
+    EXPECT_EQ(titlesOf(first),
+              (std::vector<std::string>{"Bienvenue", "Mode d’emploi", "Idées", "À réfléchir aujourd’hui",
+                                        "Guide utilisateur"}));
     EXPECT_EQ(first.nodes[1].bodyValue(), usageDocument("fr"));
     EXPECT_EQ(first.nodes[4].bodyValue(), userGuideDocument("fr"));
     for (std::size_t i : {0u, 1u, 4u}) EXPECT_NE(first.nodes[i].body.identity(), second.nodes[i].body.identity()) << i;
@@ -165,11 +173,13 @@ TEST(UsageTitle, ExactTitlesOfEveryLanguage)
         bool usage;
     };
     const Case cases[] = {
-        {"使い方", true},          {"How to use", true},          {"使用方法", true},
-        {"Mode d’emploi", true},   {"Mode d'emploi", false},      {"Kurzanleitung", true},
-        {"Как пользоваться", true}, {"အသုံးပြုပုံ", true},          {"how to use", false},
-        {" 使い方", false},        {"使い方 ", false},            {"", false},
-        {"はじめに", false},       {"Nivora Outline Version 2.0の使い方", false},
+        {"使い方", true},           {"How to use", true},
+        {"使用方法", true},         {"Mode d’emploi", true},
+        {"Mode d'emploi", false},   {"Kurzanleitung", true},
+        {"Как пользоваться", true}, {"အသုံးပြုပုံ", true},
+        {"how to use", false},      {" 使い方", false},
+        {"使い方 ", false},         {"", false},
+        {"はじめに", false},        {"Nivora Outline Version 2.0の使い方", false},
     };
     for (const Case& c : cases) EXPECT_EQ(isUsageTitle(c.title), c.usage) << c.title;
 }
@@ -228,8 +238,10 @@ TEST(UsageNodeRepair, ThreeTopLevelNodesMoveDown)
 TEST(LoadWorkspace, UnusableStoreGivesTheDefault)
 {
     const std::optional<std::string> texts[] = {
-        std::nullopt, "", "not json", "[]", R"({"projects":[]})", R"({"projects":{}})", R"({"zoom":100})",
-        R"({"projects":[{"id":"x"}]})",
+        std::nullopt,         "",
+        "not json",           "[]",
+        R"({"projects":[]})", R"({"projects":{}})",
+        R"({"zoom":100})",    R"({"projects":[{"id":"x"}]})",
     };
     for (const std::optional<std::string>& text : texts) {
         MemorySettingsStore store;

@@ -52,7 +52,7 @@ TEST(TypedAddress, RecognisesAddressesAndMarksOnlyTheAddress)
         // Internationalised names, as typed and in their ASCII form.
         {"\u4f8b\u3048.jp", 0, 5, "http://\u4f8b\u3048.jp"},
         {"\u043f\u0440\u0438\u043c\u0435\u0440.\u0420\u0424", 0, 9,
-            "http://\u043f\u0440\u0438\u043c\u0435\u0440.\u0420\u0424"},
+         "http://\u043f\u0440\u0438\u043c\u0435\u0440.\u0420\u0424"},
         {"example.xn--p1ai", 0, 16, "http://example.xn--p1ai"},
         {"\u3059\u3054\u3044.\u307f\u3093\u306a", 0, 7, "http://\u3059\u3054\u3044.\u307f\u3093\u306a"},
     };
@@ -74,7 +74,7 @@ TEST(TypedAddress, RefusesWordsThatAreNoAddress)
         "word",
         "localhost",
         "localhost:3000",
-        "file.txt",          // no such top-level domain
+        "file.txt", // no such top-level domain
         "example.invalid",
         "192.168.0.1",
         "10.0.0.1:80/x",
@@ -117,8 +117,8 @@ TEST(TypedAddress, TopLevelDomainListIsSortedAndHoldsBothSpellingsOfNames)
     const auto list = knownTopLevelDomains();
     EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
     EXPECT_EQ(std::adjacent_find(list.begin(), list.end()), list.end());
-    for (const char* label : {"com", "jp", "COM", "Jp", "museum", "xn--p1ai", "\u0440\u0444",
-             "\u307f\u3093\u306a", "xn--q9jyb4c"})
+    for (const char* label :
+         {"com", "jp", "COM", "Jp", "museum", "xn--p1ai", "\u0440\u0444", "\u307f\u3093\u306a", "xn--q9jyb4c"})
         EXPECT_TRUE(isKnownTopLevelDomain(label)) << label;
     for (const char* label : {"", "txt", "localhost", "invalid", "co.jp", "xn--", "\u0420\u0424"})
         EXPECT_FALSE(isKnownTopLevelDomain(label)) << label;

@@ -141,9 +141,9 @@ TEST(WebAddressTest, AgreesWithTheWebPlatformUrlTestDataOnHttpAndHttps)
             continue;
         }
         const std::pair<const char*, std::string> parts[] = {
-            {"href", parsed->href()},         {"protocol", parsed->protocol()}, {"username", parsed->username},
-            {"password", parsed->password},   {"host", parsed->hostAndPort()},  {"hostname", parsed->hostname()},
-            {"port", parsed->portText()},     {"pathname", parsed->pathname()}, {"search", parsed->search()},
+            {"href", parsed->href()},       {"protocol", parsed->protocol()}, {"username", parsed->username},
+            {"password", parsed->password}, {"host", parsed->hostAndPort()},  {"hostname", parsed->hostname()},
+            {"port", parsed->portText()},   {"pathname", parsed->pathname()}, {"search", parsed->search()},
             {"hash", parsed->hash()},
         };
         for (const auto& [name, actual] : parts) {
@@ -196,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(
         NormalizeCase{"https:example.com", "https://example.com/"},
         NormalizeCase{"http://[0:0:0:0:0:0:0:1]:8080", "http://[::1]:8080/"},
         NormalizeCase{"http://[1:0:0:2:0:0:0:3]/", "http://[1:0:0:2::3]/"},
-        NormalizeCase{"http://0x7f.1/", "http://127.0.0.1/"}, NormalizeCase{"http://017700000001/", "http://127.0.0.1/"},
+        NormalizeCase{"http://0x7f.1/", "http://127.0.0.1/"},
+        NormalizeCase{"http://017700000001/", "http://127.0.0.1/"},
         NormalizeCase{"https://user:pa ss@host/", "https://user:pa%20ss@host/"},
         NormalizeCase{"https://h/p?q='x'#f`g", "https://h/p?q=%27x%27#f%60g"},
         NormalizeCase{"https://faß.example/", "https://xn--fa-hia.example/"},

@@ -206,7 +206,8 @@ TEST_F(MainWindowTest, DialogFiltersAndThePasswordPrompt)
         bool accept;
         std::optional<QString> answer;
     };
-    for (const Case& c : {Case{PromptEcho::Password, true, QString("s3cret")}, Case{PromptEcho::Normal, false, std::nullopt}}) {
+    for (const Case& c :
+         {Case{PromptEcho::Password, true, QString("s3cret")}, Case{PromptEcho::Normal, false, std::nullopt}}) {
         QLineEdit::EchoMode shownEcho = QLineEdit::NoEcho;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());

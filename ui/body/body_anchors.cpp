@@ -9,21 +9,17 @@ namespace nivora {
 namespace {
 
 void collect(const boost::json::value& node, std::vector<BodyAnchor>& anchors,
-    std::unordered_map<std::string, std::size_t>& indexById)
+             std::unordered_map<std::string, std::size_t>& indexById)
 {
     for (const boost::json::value& mark : marksOf(node)) {
-        if (nodeType(mark) != "outlineAnchor")
-            continue;
+        if (nodeType(mark) != "outlineAnchor") continue;
         std::string id = attrText(mark, "id");
-        if (id.empty())
-            continue;
+        if (id.empty()) continue;
         const auto [found, inserted] = indexById.try_emplace(id, anchors.size());
-        if (inserted)
-            anchors.push_back({std::move(id), {}});
+        if (inserted) anchors.push_back({std::move(id), {}});
         anchors[found->second].label += textOf(node);
     }
-    for (const boost::json::value& child : contentOf(node))
-        collect(child, anchors, indexById);
+    for (const boost::json::value& child : contentOf(node)) collect(child, anchors, indexById);
 }
 
 } // namespace

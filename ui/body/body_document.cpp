@@ -25,14 +25,13 @@ json::value emptyBody()
 json::array normalizeMarks(const json::array& marks)
 {
     std::vector<const json::value*> ordered;
-    for (const json::value& mark : marks)
-        ordered.push_back(&mark);
+    for (const json::value& mark : marks) ordered.push_back(&mark);
     std::stable_sort(ordered.begin(), ordered.end(), [](const json::value* a, const json::value* b) {
         return markRank(nodeType(*a)) < markRank(nodeType(*b));
     });
 
     const bool hasCode = std::any_of(ordered.begin(), ordered.end(),
-        [](const json::value* mark) { return nodeType(*mark) == "code"; });
+                                     [](const json::value* mark) { return nodeType(*mark) == "code"; });
     json::array result;
     std::string_view previousType;
     for (const json::value* mark : ordered) {
@@ -42,13 +41,11 @@ json::array normalizeMarks(const json::array& marks)
             result.push_back(*mark);
             continue;
         }
-        if (type == previousType || (hasCode && type != "code"))
-            continue;
+        if (type == previousType || (hasCode && type != "code")) continue;
         previousType = type;
         json::object out;
         out["type"] = type;
-        if (!schema->attrs.empty())
-            out["attrs"] = completeAttrs(type, *mark);
+        if (!schema->attrs.empty()) out["attrs"] = completeAttrs(type, *mark);
         result.push_back(std::move(out));
     }
     return result;
@@ -58,71 +55,66 @@ json::value normalizeBody(const json::value& node)
 {
     const std::string_view type = nodeType(node);
     const ElementSpec* schema = elementSpec(type);
-    if (!schema)
-        return node;
+    if (!schema) return node;
     const json::object& stored = node.get_object();
 
     json::object out;
     out["type"] = type;
-    if (!schema->attrs.empty())
-        out["attrs"] = completeAttrs(type, node);
+    if (!schema->attrs.empty()) out["attrs"] = completeAttrs(type, node);
     const auto content = contentOf(node);
     if (!content.empty()) {
         json::array children;
         children.reserve(content.size());
-        for (const json::value& child : content)
-            children.push_back(normalizeBody(child));
+        for (const json::value& child : content) children.push_back(normalizeBody(child));
         out["content"] = std::move(children);
     }
     if (const auto* marks = stored.if_contains("marks"); marks && marks->is_array()) {
         json::array normalized = normalizeMarks(marks->get_array());
-        if (!normalized.empty())
-            out["marks"] = std::move(normalized);
+        if (!normalized.empty()) out["marks"] = std::move(normalized);
     }
-    if (type == "text")
-        out["text"] = textOf(node);
+    if (type == "text") out["text"] = textOf(node);
     return out;
 }
 
-std::string serializeBody(const json::value& body) { return json::serialize(normalizeBody(body)); }
+std::string serializeBody(const json::value& body)
+{
+    return json::serialize(normalizeBody(body));
+}
 
 Result<json::value> parseBodyJson(std::string_view text)
 {
     Result<json::value> value = parseJsonText(text);
-    if (!value)
-        return fail("The body is not JSON: " + value.error());
+    if (!value) return fail("The body is not JSON: " + value.error());
     return value;
 }
 
 namespace {
 
-std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string quoted(std::string_view text)
+{
+    return "\"" + std::string(text) + "\"";
+}
 
 Result<void> checkMarks(const json::value& node, const ElementSpec& schema, bool marksAllowed)
 {
     const auto* stored = node.get_object().if_contains("marks");
-    if (!stored)
-        return {};
-    if (!stored->is_array())
-        return fail("The marks of a " + quoted(schema.type) + " element are not a list.");
+    if (!stored) return {};
+    if (!stored->is_array()) return fail("The marks of a " + quoted(schema.type) + " element are not a list.");
     const json::array& marks = stored->get_array();
-    if (marks.empty())
-        return {};
+    if (marks.empty()) return {};
     if (!schema.isInline() || !marksAllowed)
         return fail("A " + quoted(schema.type) + " element carries marks where none are allowed.");
     bool hasCode = false;
     std::vector<std::string_view> seen;
     for (const json::value& mark : marks) {
         const std::string_view type = nodeType(mark);
-        if (!markSpec(type))
-            return fail("Unknown mark type " + quoted(type) + ".");
+        if (!markSpec(type)) return fail("Unknown mark type " + quoted(type) + ".");
         if (std::find(seen.begin(), seen.end(), type) != seen.end())
             return fail("A text carries the mark " + quoted(type) + " twice.");
         seen.push_back(type);
         hasCode = hasCode || type == "code";
     }
-    if (hasCode && seen.size() > 1)
-        return fail("A text marked \"code\" carries other marks.");
+    if (hasCode && seen.size() > 1) return fail("A text marked \"code\" carries other marks.");
     return {};
 }
 
@@ -136,35 +128,30 @@ Result<void> checkElement(const json::value& node, bool marksAllowed)
     if (!schema)
         return fail(node.is_object() ? "Unknown element type " + quoted(type) + "."
                                      : std::string("An element is not an object."));
-    if (auto marks = checkMarks(node, *schema, marksAllowed); !marks)
-        return marks;
+    if (auto marks = checkMarks(node, *schema, marksAllowed); !marks) return marks;
     if (type == "text") {
         const auto* text = node.get_object().if_contains("text");
-        if (!text || !text->is_string() || text->get_string().empty())
-            return fail("A text element has no text.");
+        if (!text || !text->is_string() || text->get_string().empty()) return fail("A text element has no text.");
     }
 
     const auto* content = node.get_object().if_contains("content");
-    if (!content)
-        return {};
-    if (!content->is_array())
-        return fail("The content of a " + quoted(type) + " element is not a list.");
+    if (!content) return {};
+    if (!content->is_array()) return fail("The content of a " + quoted(type) + " element is not a list.");
     const json::array& children = content->get_array();
-    return checkChildren(*schema, children.size(), [&children](std::size_t i) -> const json::value& { return children[i]; });
+    return checkChildren(*schema, children.size(),
+                         [&children](std::size_t i) -> const json::value& { return children[i]; });
 }
 
 template <class At>
 Result<void> checkChildren(const ElementSpec& schema, std::size_t count, At at)
 {
-    if (count > 0 && schema.content.isLeaf())
-        return fail("A " + quoted(schema.type) + " element cannot have content.");
+    if (count > 0 && schema.content.isLeaf()) return fail("A " + quoted(schema.type) + " element cannot have content.");
     for (std::size_t i = 0; i < count; ++i) {
-        if (auto child = checkElement(at(i), schema.marksAllowed); !child)
-            return child;
+        if (auto child = checkElement(at(i), schema.marksAllowed); !child) return child;
         const ElementSpec& childSpec = *elementSpec(nodeType(at(i)));
         if (childSpec.type == "doc" || !contentAllows(schema, i, childSpec))
-            return fail("A " + quoted(childSpec.type) + " element cannot stand at position "
-                + std::to_string(i + 1) + " of a " + quoted(schema.type) + " element.");
+            return fail("A " + quoted(childSpec.type) + " element cannot stand at position " + std::to_string(i + 1)
+                        + " of a " + quoted(schema.type) + " element.");
     }
     return {};
 }
@@ -173,29 +160,24 @@ Result<void> checkChildren(const ElementSpec& schema, std::size_t count, At at)
 
 Result<void> checkBodyLoadable(const json::value& body)
 {
-    if (nodeType(body) != "doc")
-        return fail("The body is not a \"doc\" element.");
+    if (nodeType(body) != "doc") return fail("The body is not a \"doc\" element.");
     return checkElement(body, false);
 }
 
 Result<void> checkBodyLoadable(const Body& body)
 {
-    if (!body)
-        return fail("The note has no body.");
-    if (!body.isMadeOfElements())
-        return checkBodyLoadable(*body);
+    if (!body) return fail("The note has no body.");
+    if (!body.isMadeOfElements()) return checkBodyLoadable(*body);
     const std::vector<Body::Element>& elements = body.elements();
     return checkChildren(*elementSpec("doc"), elements.size(),
-        [&elements](std::size_t i) -> const json::value& { return *elements[i]; });
+                         [&elements](std::size_t i) -> const json::value& { return *elements[i]; });
 }
 
 json::value withTrailingParagraph(const json::value& body)
 {
     const auto content = contentOf(body);
-    if (!content.empty() && nodeType(content.back()) == "paragraph")
-        return body;
-    if (!body.is_object())
-        return body;
+    if (!content.empty() && nodeType(content.back()) == "paragraph") return body;
+    if (!body.is_object()) return body;
     json::value result = body;
     json::object& doc = result.get_object();
     json::object paragraph;

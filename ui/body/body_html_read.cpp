@@ -27,7 +27,10 @@ namespace json = boost::json;
 
 namespace {
 
-bool isHtmlSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+bool isHtmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
 
 template <std::size_t N>
 bool isOneOf(std::string_view name, const std::array<std::string_view, N>& names)
@@ -37,20 +40,20 @@ bool isOneOf(std::string_view name, const std::array<std::string_view, N>& names
 
 // Elements a browser lays out as blocks; without a read rule of their own they still end the
 // current text block, so `<div>one</div><div>two</div>` stays two paragraphs.
-constexpr std::array<std::string_view, 32> kBlockTags{"address", "article", "aside", "body",
-    "caption", "center", "dd", "details", "dialog", "dir", "div", "dl", "dt", "fieldset",
-    "figcaption", "figure", "footer", "form", "header", "hgroup", "html", "legend", "main", "menu",
-    "nav", "section", "summary", "tbody", "tfoot", "thead", "search", "optgroup"};
+constexpr std::array<std::string_view, 32> kBlockTags{
+    "address", "article", "aside",   "body",   "caption", "center",   "dd",         "details",
+    "dialog",  "dir",     "div",     "dl",     "dt",      "fieldset", "figcaption", "figure",
+    "footer",  "form",    "header",  "hgroup", "html",    "legend",   "main",       "menu",
+    "nav",     "section", "summary", "tbody",  "tfoot",   "thead",    "search",     "optgroup"};
 
 // Never note text: scripts, styles and document metadata.
-constexpr std::array<std::string_view, 7> kIgnoredTags{
-    "script", "style", "template", "noscript", "title", "head", "object"};
+constexpr std::array<std::string_view, 7> kIgnoredTags{"script", "style", "template", "noscript",
+                                                       "title",  "head",  "object"};
 
 std::string tagName(const GumboNode* node)
 {
     const GumboElement& element = node->v.element;
-    if (element.tag != GUMBO_TAG_UNKNOWN)
-        return gumbo_normalized_tagname(element.tag);
+    if (element.tag != GUMBO_TAG_UNKNOWN) return gumbo_normalized_tagname(element.tag);
     GumboStringPiece piece = element.original_tag;
     gumbo_tag_from_original_text(&piece);
     return asciiLowered(std::string_view(piece.data, piece.length));
@@ -64,8 +67,7 @@ const char* attribute(const GumboNode* node, const char* name)
 
 std::optional<std::string> optionalAttribute(const GumboNode* node, const char* name)
 {
-    if (const char* value = attribute(node, name))
-        return std::string(value);
+    if (const char* value = attribute(node, name)) return std::string(value);
     return std::nullopt;
 }
 
@@ -74,16 +76,14 @@ std::map<std::string, std::string> parseStyle(const GumboNode* node)
 {
     std::map<std::string, std::string> declarations;
     const char* style = attribute(node, "style");
-    if (!style)
-        return declarations;
+    if (!style) return declarations;
     std::string_view rest(style);
     while (!rest.empty()) {
         const std::size_t end = rest.find(';');
         const std::string_view declaration = rest.substr(0, end);
         rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         const std::size_t colon = declaration.find(':');
-        if (colon == std::string_view::npos)
-            continue;
+        if (colon == std::string_view::npos) continue;
         std::string value = asciiLowered(trimAscii(declaration.substr(colon + 1), kHtmlWhiteSpace));
         if (value.ends_with("!important"))
             value = std::string(trimAscii(value.substr(0, value.size() - 10), kHtmlWhiteSpace));
@@ -101,8 +101,7 @@ std::string styleValue(const std::map<std::string, std::string>& style, const st
 // bold, bolder, or a number of three or more digits beginning with 5 to 9.
 bool isBoldWeight(std::string_view value)
 {
-    if (value == "bold" || value == "bolder")
-        return true;
+    if (value == "bold" || value == "bolder") return true;
     return value.size() >= 3 && value[0] >= '5' && value[0] <= '9'
         && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -110,25 +109,20 @@ bool isBoldWeight(std::string_view value)
 // parseInt in base 10: leading white space, a sign, digits; nothing read gives no value.
 std::optional<std::int64_t> parseLeadingInteger(std::string_view text)
 {
-    while (!text.empty() && isHtmlSpace(text.front()))
-        text.remove_prefix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
+    while (!text.empty() && isHtmlSpace(text.front())) text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end == text.data())
-        return std::nullopt;
+    if (error != std::errc() || end == text.data()) return std::nullopt;
     return value;
 }
 
 // A whole attribute read as a number; fractions are cut off.
 std::optional<std::int64_t> parseNumber(const char* text)
 {
-    if (!text)
-        return std::nullopt;
+    if (!text) return std::nullopt;
     const std::string value(trimAscii(text, kHtmlWhiteSpace));
-    if (value.empty())
-        return std::nullopt;
+    if (value.empty()) return std::nullopt;
     char* end = nullptr;
     const double number = std::strtod(value.c_str(), &end);
     if (end != value.c_str() + value.size() || !std::isfinite(number) || std::fabs(number) > 9.0e15)
@@ -138,14 +132,10 @@ std::optional<std::int64_t> parseNumber(const char* text)
 
 std::optional<std::string> listTypeFromStyle(const std::string& value)
 {
-    if (value == "upper-roman")
-        return "I";
-    if (value == "lower-roman")
-        return "i";
-    if (value == "upper-alpha" || value == "upper-latin")
-        return "A";
-    if (value == "lower-alpha" || value == "lower-latin")
-        return "a";
+    if (value == "upper-roman") return "I";
+    if (value == "lower-roman") return "i";
+    if (value == "upper-alpha" || value == "upper-latin") return "A";
+    if (value == "lower-alpha" || value == "lower-latin") return "a";
     return std::nullopt;
 }
 
@@ -154,10 +144,8 @@ const GumboNode* firstChildElement(const GumboNode* node, const char* name = nul
     const GumboVector& children = node->v.element.children;
     for (unsigned i = 0; i < children.length; ++i) {
         const auto* child = static_cast<const GumboNode*>(children.data[i]);
-        if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE)
-            continue;
-        if (!name || tagName(child) == name)
-            return child;
+        if (child->type != GUMBO_NODE_ELEMENT && child->type != GUMBO_NODE_TEMPLATE) continue;
+        if (!name || tagName(child) == name) return child;
     }
     return nullptr;
 }
@@ -167,12 +155,9 @@ const GumboNode* firstDescendant(const GumboNode* node, const char* name)
     const GumboVector& children = node->v.element.children;
     for (unsigned i = 0; i < children.length; ++i) {
         const auto* child = static_cast<const GumboNode*>(children.data[i]);
-        if (child->type != GUMBO_NODE_ELEMENT)
-            continue;
-        if (tagName(child) == name)
-            return child;
-        if (const GumboNode* found = firstDescendant(child, name))
-            return found;
+        if (child->type != GUMBO_NODE_ELEMENT) continue;
+        if (tagName(child) == name) return child;
+        if (const GumboNode* found = firstDescendant(child, name)) return found;
     }
     return nullptr;
 }
@@ -198,13 +183,10 @@ void addMark(json::array& marks, json::object object)
     const bool excludesOthers = markSpec(type)->excludesOthers;
     json::array result;
     for (const json::value& other : marks) {
-        if (other == mark)
-            return;
+        if (other == mark) return;
         const std::string_view otherType = nodeType(other);
-        if (otherType == type || excludesOthers)
-            continue;
-        if (markSpec(otherType)->excludesOthers)
-            return;
+        if (otherType == type || excludesOthers) continue;
+        if (markSpec(otherType)->excludesOthers) return;
         result.push_back(other);
     }
     result.push_back(mark);
@@ -215,8 +197,7 @@ void removeMark(json::array& marks, std::string_view type)
 {
     json::array result;
     for (const json::value& mark : marks) {
-        if (nodeType(mark) != type)
-            result.push_back(mark);
+        if (nodeType(mark) != type) result.push_back(mark);
     }
     marks = std::move(result);
 }
@@ -228,8 +209,7 @@ std::optional<json::object> anchorMark(const GumboNode* node)
     if (href && *href && isAllowedLinkAddress(href)) {
         json::object attrs{{"href", href}};
         for (const char* name : {"target", "rel", "class", "title"}) {
-            if (const char* value = attribute(node, name))
-                attrs[name] = value;
+            if (const char* value = attribute(node, name)) attrs[name] = value;
         }
         return markObject("link", std::move(attrs));
     }
@@ -239,16 +219,12 @@ std::optional<json::object> anchorMark(const GumboNode* node)
     }
     if (attribute(node, "data-nivora-node-link")) {
         json::object attrs;
-        if (const char* id = attribute(node, "data-target-node-id"))
-            attrs["targetNodeId"] = id;
-        if (const char* anchor = attribute(node, "data-target-anchor-id"))
-            attrs["targetAnchorId"] = anchor;
-        if (const char* text = attribute(node, "data-target-text"))
-            attrs["targetText"] = text;
+        if (const char* id = attribute(node, "data-target-node-id")) attrs["targetNodeId"] = id;
+        if (const char* anchor = attribute(node, "data-target-anchor-id")) attrs["targetAnchorId"] = anchor;
+        if (const char* text = attribute(node, "data-target-text")) attrs["targetText"] = text;
         return markObject("outlineLink", std::move(attrs));
     }
-    if (const char* id = attribute(node, "id"); id && !href)
-        return markObject("outlineAnchor", {{"id", id}});
+    if (const char* id = attribute(node, "id"); id && !href) return markObject("outlineAnchor", {{"id", id}});
     return std::nullopt;
 }
 
@@ -266,10 +242,8 @@ void applyElementMarks(const GumboNode* node, const std::string& tag, json::arra
         addMark(marks, markObject("italic"));
     else if (fontStyle == "normal")
         removeMark(marks, "italic");
-    if (decoration.find("line-through") != std::string::npos)
-        addMark(marks, markObject("strike"));
-    if (decoration.find("underline") != std::string::npos)
-        addMark(marks, markObject("underline"));
+    if (decoration.find("line-through") != std::string::npos) addMark(marks, markObject("strike"));
+    if (decoration.find("underline") != std::string::npos) addMark(marks, markObject("underline"));
 
     if (tag == "strong" || (tag == "b" && weight != "normal"))
         addMark(marks, markObject("bold"));
@@ -282,8 +256,7 @@ void applyElementMarks(const GumboNode* node, const std::string& tag, json::arra
     else if (tag == "code")
         addMark(marks, markObject("code"));
     else if (tag == "a") {
-        if (auto mark = anchorMark(node))
-            addMark(marks, std::move(*mark));
+        if (auto mark = anchorMark(node)) addMark(marks, std::move(*mark));
     } else if (tag == "span" && attribute(node, "data-nivora-anchor")) {
         const char* id = attribute(node, "data-anchor-id");
         addMark(marks, markObject("outlineAnchor", {{"id", id ? id : ""}}));
@@ -300,32 +273,26 @@ json::value element(std::string_view type, json::object attrs = {}, json::array 
         json::value stored = json::object{{"attrs", std::move(attrs)}};
         out["attrs"] = completeAttrs(type, stored);
     }
-    if (!content.empty())
-        out["content"] = std::move(content);
+    if (!content.empty()) out["content"] = std::move(content);
     return out;
 }
 
 // The smallest element content that satisfies a required type or group.
 json::value filler(std::string_view typeOrGroup)
 {
-    if (typeOrGroup == "block" || typeOrGroup == "paragraph")
-        return element("paragraph");
+    if (typeOrGroup == "block" || typeOrGroup == "paragraph") return element("paragraph");
     const ElementSpec* schema = elementSpec(typeOrGroup);
     json::array content;
-    if (schema->content.requiresContent())
-        content.push_back(filler(schema->content.first));
+    if (schema->content.requiresContent()) content.push_back(filler(schema->content.first));
     return element(typeOrGroup, {}, std::move(content));
 }
 
 // The element that must hold a type that cannot stand among blocks.
 std::string_view requiredParent(std::string_view type)
 {
-    if (type == "listItem")
-        return "bulletList";
-    if (type == "tableRow")
-        return "table";
-    if (type == "tableCell")
-        return "tableRow";
+    if (type == "listItem") return "bulletList";
+    if (type == "tableRow") return "table";
+    if (type == "tableCell") return "tableRow";
     return "paragraph";
 }
 
@@ -341,11 +308,9 @@ public:
     json::value read(const GumboNode* document)
     {
         walk(document);
-        while (m_frames.size() > 1)
-            closeTop();
+        while (m_frames.size() > 1) closeTop();
         Frame& doc = m_frames.front();
-        if (doc.content.empty())
-            doc.content.push_back(filler("block"));
+        if (doc.content.empty()) doc.content.push_back(filler("block"));
         return element("doc", {}, std::move(doc.content));
     }
 
@@ -370,10 +335,8 @@ private:
 
     static const GumboVector* childrenOf(const GumboNode* node)
     {
-        if (node->type == GUMBO_NODE_DOCUMENT)
-            return &node->v.document.children;
-        if (node->type == GUMBO_NODE_ELEMENT)
-            return &node->v.element.children;
+        if (node->type == GUMBO_NODE_DOCUMENT) return &node->v.document.children;
+        if (node->type == GUMBO_NODE_ELEMENT) return &node->v.element.children;
         return nullptr;
     }
 
@@ -393,21 +356,19 @@ private:
             }
             const auto* child = static_cast<const GumboNode*>(children->data[visit.next++]);
             switch (child->type) {
-            case GUMBO_NODE_TEXT:
-            case GUMBO_NODE_WHITESPACE:
-            case GUMBO_NODE_CDATA:
-                readText(child->v.text.text);
-                break;
-            case GUMBO_NODE_ELEMENT: {
-                Visit entered{child};
-                entered.savedMarks = m_marks;
-                if (enter(child, entered))
-                    stack.push_back(std::move(entered));
-                else
-                    m_marks = std::move(entered.savedMarks);
-                break;
-            }
-            default: break;
+                case GUMBO_NODE_TEXT:
+                case GUMBO_NODE_WHITESPACE:
+                case GUMBO_NODE_CDATA: readText(child->v.text.text); break;
+                case GUMBO_NODE_ELEMENT: {
+                    Visit entered{child};
+                    entered.savedMarks = m_marks;
+                    if (enter(child, entered))
+                        stack.push_back(std::move(entered));
+                    else
+                        m_marks = std::move(entered.savedMarks);
+                    break;
+                }
+                default: break;
             }
         }
     }
@@ -416,23 +377,17 @@ private:
     bool enter(const GumboNode* node, Visit& visit)
     {
         const std::string tag = tagName(node);
-        if (isOneOf(tag, kIgnoredTags))
-            return false;
-        if (m_preDepth > 0)
-            return enterInPre(tag);
+        if (isOneOf(tag, kIgnoredTags)) return false;
+        if (m_preDepth > 0) return enterInPre(tag);
 
         applyElementMarks(node, tag, m_marks);
 
-        if (tag == "p")
-            return openBlock(visit, "paragraph");
+        if (tag == "p") return openBlock(visit, "paragraph");
         if (tag.size() == 2 && tag[0] == 'h' && tag[1] >= '1' && tag[1] <= '6')
             return openBlock(visit, "heading", {{"level", tag[1] - '0'}});
-        if (tag == "blockquote")
-            return openBlock(visit, "blockquote");
-        if (tag == "ul")
-            return openBlock(visit, "bulletList");
-        if (tag == "ol")
-            return openBlock(visit, "orderedList", orderedListAttrs(node));
+        if (tag == "blockquote") return openBlock(visit, "blockquote");
+        if (tag == "ul") return openBlock(visit, "bulletList");
+        if (tag == "ol") return openBlock(visit, "orderedList", orderedListAttrs(node));
         if (tag == "li") {
             json::object attrs;
             if (const char* task = attribute(node, "data-nivora-task");
@@ -448,15 +403,12 @@ private:
             }
             return true;
         }
-        if (tag == "table")
-            return openBlock(visit, "table");
-        if (tag == "tr")
-            return openBlock(visit, "tableRow");
+        if (tag == "table") return openBlock(visit, "table");
+        if (tag == "tr") return openBlock(visit, "tableRow");
         if (tag == "td" || tag == "th") {
             json::object attrs;
             const std::string align = styleValue(parseStyle(node), "text-align");
-            if (align == "left" || align == "center" || align == "right")
-                attrs["alignment"] = align;
+            if (align == "left" || align == "center" || align == "right") attrs["alignment"] = align;
             return openBlock(visit, "tableCell", std::move(attrs));
         }
         if (tag == "hr") {
@@ -477,10 +429,8 @@ private:
             const char* src = attribute(node, "src");
             if (src && isAllowedImageSource(src)) {
                 json::object attrs{{"src", src}};
-                if (const char* alt = attribute(node, "alt"))
-                    attrs["alt"] = alt;
-                if (const char* title = attribute(node, "title"))
-                    attrs["title"] = title;
+                if (const char* alt = attribute(node, "alt")) attrs["alt"] = alt;
+                if (const char* title = attribute(node, "title")) attrs["title"] = title;
                 insertInline(element("markdownImage", std::move(attrs)));
             }
             return false;
@@ -506,27 +456,23 @@ private:
     {
         if (visit.closeFrame >= 0) {
             const auto open = std::find_if(m_frames.begin(), m_frames.end(),
-                [&](const Frame& frame) { return frame.id == visit.closeFrame; });
+                                           [&](const Frame& frame) { return frame.id == visit.closeFrame; });
             if (open != m_frames.end()) {
-                while (m_frames.back().id != visit.closeFrame)
-                    closeTop();
+                while (m_frames.back().id != visit.closeFrame) closeTop();
                 closeTop();
             }
         }
         if (visit.syncFrom >= 0) {
-            while (m_frames.size() > 1 && m_frames.back().id >= visit.syncFrom)
-                closeTop();
+            while (m_frames.size() > 1 && m_frames.back().id >= visit.syncFrom) closeTop();
         }
-        if (visit.leavesPre)
-            --m_preDepth;
+        if (visit.leavesPre) --m_preDepth;
         m_marks = visit.savedMarks;
     }
 
     json::object orderedListAttrs(const GumboNode* node)
     {
         json::object attrs;
-        if (const char* start = attribute(node, "start"))
-            attrs["start"] = parseLeadingInteger(start).value_or(1);
+        if (const char* start = attribute(node, "start")) attrs["start"] = parseLeadingInteger(start).value_or(1);
         if (const char* type = attribute(node, "type"); type && *type) {
             attrs["type"] = type;
             return attrs;
@@ -538,8 +484,7 @@ private:
         } else if (const GumboNode* item = firstChildElement(node, "li")) {
             type = listTypeFromStyle(styleValue(parseStyle(item), "list-style-type"));
         }
-        if (type)
-            attrs["type"] = *type;
+        if (type) attrs["type"] = *type;
         return attrs;
     }
 
@@ -547,20 +492,16 @@ private:
     {
         const GumboNode* first = firstChildElement(node);
         const char* classes = first ? attribute(first, "class") : nullptr;
-        if (!classes)
-            return nullptr;
+        if (!classes) return nullptr;
         std::string_view rest(classes);
         while (!rest.empty()) {
-            while (!rest.empty() && isHtmlSpace(rest.front()))
-                rest.remove_prefix(1);
+            while (!rest.empty() && isHtmlSpace(rest.front())) rest.remove_prefix(1);
             std::size_t end = 0;
-            while (end < rest.size() && !isHtmlSpace(rest[end]))
-                ++end;
+            while (end < rest.size() && !isHtmlSpace(rest[end])) ++end;
             const std::string_view name = rest.substr(0, end);
             rest.remove_prefix(end);
             if (name.starts_with("language-")) {
-                if (name.size() == 9)
-                    return nullptr;
+                if (name.size() == 9) return nullptr;
                 return json::string(name.substr(9));
             }
         }
@@ -581,16 +522,17 @@ private:
         attrs["size"] = parseNumber(attribute(node, "data-image-size")).value_or(0);
         const auto dimension = [&](const char* name) -> json::value {
             const auto number = parseNumber(attribute(node, name));
-            if (!number || *number == 0)
-                return nullptr;
+            if (!number || *number == 0) return nullptr;
             return *number;
         };
         attrs["width"] = dimension("data-image-width");
         attrs["originalWidth"] = dimension("data-image-original-width");
         attrs["originalHeight"] = dimension("data-image-original-height");
         const std::pair<const char*, const char*> texts[] = {{"imageId", "data-image-id"},
-            {"name", "data-image-name"}, {"linkHref", "data-image-link-href"},
-            {"targetNodeId", "data-target-node-id"}, {"targetAnchorId", "data-target-anchor-id"}};
+                                                             {"name", "data-image-name"},
+                                                             {"linkHref", "data-image-link-href"},
+                                                             {"targetNodeId", "data-target-node-id"},
+                                                             {"targetAnchorId", "data-target-anchor-id"}};
         for (const auto& [name, data] : texts) {
             const char* value = attribute(node, data);
             attrs[name] = value ? value : "";
@@ -630,8 +572,7 @@ private:
             Frame& frame = top();
             const ElementSpec& schema = *frame.schema;
             const std::size_t index = frame.content.size();
-            if (contentAllows(schema, index, child))
-                return;
+            if (contentAllows(schema, index, child)) return;
             // A list item's first block must be a paragraph: give it an empty one.
             if (index == 0 && schema.content.first == "paragraph" && contentAllows(schema, 1, child)) {
                 frame.content.push_back(filler("paragraph"));
@@ -645,8 +586,7 @@ private:
             }
             // A list written straight inside a list (as word processors write nested lists)
             // belongs to the item before it, as a browser shows it.
-            if (schema.isList() && child.isList() && reopenLastItem())
-                continue;
+            if (schema.isList() && child.isList() && reopenLastItem()) continue;
             if (schema.isList()) {
                 openFrame("listItem", {}, true);
                 continue;
@@ -670,8 +610,7 @@ private:
     bool reopenLastItem()
     {
         json::array& items = top().content;
-        if (items.empty() || nodeType(items.back()) != "listItem")
-            return false;
+        if (items.empty() || nodeType(items.back()) != "listItem") return false;
         json::object item = std::move(items.back().as_object());
         items.pop_back();
         json::object attrs;
@@ -689,10 +628,8 @@ private:
     {
         for (std::size_t i = m_frames.size() - 1; i-- > 0;) {
             const Frame& frame = m_frames[i];
-            if (contentAllows(*frame.schema, frame.content.size(), child))
-                return true;
-            if (!frame.automatic && !frame.schema->isTextblock())
-                return false;
+            if (contentAllows(*frame.schema, frame.content.size(), child)) return true;
+            if (!frame.automatic && !frame.schema->isTextblock()) return false;
         }
         return false;
     }
@@ -716,26 +653,23 @@ private:
     // A block without a read rule ends the current text block once it holds something.
     void endTextblock()
     {
-        if (m_frames.size() > 1 && top().schema->isTextblock() && !top().content.empty())
-            closeTop();
+        if (m_frames.size() > 1 && top().schema->isTextblock() && !top().content.empty()) closeTop();
     }
 
     void insertInline(json::value node)
     {
         placeInline();
         Frame& frame = top();
-        if (!frame.schema->marksAllowed || !contentAllows(*frame.schema, frame.content.size(),
-                *elementSpec(nodeType(node))))
+        if (!frame.schema->marksAllowed
+            || !contentAllows(*frame.schema, frame.content.size(), *elementSpec(nodeType(node))))
             return; // an image or a break cannot stand in code
-        if (!m_marks.empty())
-            node.get_object()["marks"] = m_marks;
+        if (!m_marks.empty()) node.get_object()["marks"] = m_marks;
         frame.content.push_back(std::move(node));
     }
 
     void insertText(std::string text)
     {
-        if (text.empty())
-            return;
+        if (text.empty()) return;
         placeInline();
         Frame& frame = top();
         json::array marks = frame.schema->marksAllowed ? m_marks : json::array();
@@ -753,8 +687,7 @@ private:
         json::object node;
         node.reserve(3);
         node["type"] = "text";
-        if (!marks.empty())
-            node["marks"] = std::move(marks);
+        if (!marks.empty()) node["marks"] = std::move(marks);
         node["text"] = std::move(text);
         frame.content.push_back(std::move(node));
     }
@@ -766,8 +699,7 @@ private:
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (text[i] == '\r') {
                 out += '\n';
-                if (i + 1 < text.size() && text[i + 1] == '\n')
-                    ++i;
+                if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
             } else {
                 out += text[i];
             }
@@ -778,15 +710,13 @@ private:
     // Formatting line feeds between tags: "\n" alone or followed by two white-space characters.
     static bool isDiscarded(std::string_view text)
     {
-        return text == "\n"
-            || (text.size() == 3 && text[0] == '\n' && isHtmlSpace(text[1]) && isHtmlSpace(text[2]));
+        return text == "\n" || (text.size() == 3 && text[0] == '\n' && isHtmlSpace(text[1]) && isHtmlSpace(text[2]));
     }
 
     void readText(const char* raw)
     {
         const std::string_view text(raw);
-        if (isDiscarded(text))
-            return;
+        if (isDiscarded(text)) return;
         if (m_keep || m_preDepth > 0) {
             insertText(withLineFeeds(text));
             return;
@@ -802,10 +732,8 @@ private:
             inSpace = isHtmlSpace(c);
         }
         const bool inTextblock = top().schema->isTextblock();
-        if (collapsed == " " && !inTextblock)
-            return;
-        if (collapsed.starts_with(' ') && startsLine())
-            collapsed.erase(0, 1);
+        if (collapsed == " " && !inTextblock) return;
+        if (collapsed.starts_with(' ') && startsLine()) collapsed.erase(0, 1);
         insertText(std::move(collapsed));
     }
 
@@ -813,11 +741,9 @@ private:
     bool startsLine()
     {
         const Frame& frame = top();
-        if (!frame.schema->isTextblock() || frame.content.empty())
-            return true;
+        if (!frame.schema->isTextblock() || frame.content.empty()) return true;
         const json::value& last = frame.content.back();
-        if (nodeType(last) == "hardBreak")
-            return true;
+        if (nodeType(last) == "hardBreak") return true;
         const std::string_view lastText = textOf(last);
         return nodeType(last) == "text" && !lastText.empty() && isHtmlSpace(lastText.back());
     }
@@ -827,8 +753,7 @@ private:
         Frame frame = std::move(m_frames.back());
         m_frames.pop_back();
         const ElementSpec& schema = *frame.schema;
-        if (schema.isTextblock() && schema.type != "codeBlock" && !m_keep)
-            trimTrailingSpace(frame.content);
+        if (schema.isTextblock() && schema.type != "codeBlock" && !m_keep) trimTrailingSpace(frame.content);
         if (frame.content.empty() && schema.content.requiresContent())
             frame.content.push_back(filler(schema.content.first));
         top().content.push_back(element(schema.type, std::move(frame.attrs), std::move(frame.content)));
@@ -839,10 +764,8 @@ private:
         while (!content.empty() && nodeType(content.back()) == "text") {
             json::string& text = content.back().get_object()["text"].get_string();
             std::size_t size = text.size();
-            while (size > 0 && isHtmlSpace(text[size - 1]))
-                --size;
-            if (size == text.size())
-                return;
+            while (size > 0 && isHtmlSpace(text[size - 1])) --size;
+            if (size == text.size()) return;
             if (size > 0) {
                 text.resize(size);
                 return;

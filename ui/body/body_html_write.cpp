@@ -25,14 +25,12 @@ void appendAttr(std::string& out, std::string_view name, std::string_view value)
 
 void appendOptionalAttr(std::string& out, std::string_view name, const std::optional<std::string>& value)
 {
-    if (value)
-        appendAttr(out, name, *value);
+    if (value) appendAttr(out, name, *value);
 }
 
 void appendIntegerAttr(std::string& out, std::string_view name, std::optional<std::int64_t> value)
 {
-    if (value)
-        appendAttr(out, name, std::to_string(*value));
+    if (value) appendAttr(out, name, std::to_string(*value));
 }
 
 void openMark(std::string& out, const json::value& mark)
@@ -112,8 +110,7 @@ public:
 
     void writeNodes(std::span<const json::value> nodes)
     {
-        for (const json::value& node : nodes)
-            writeNode(node);
+        for (const json::value& node : nodes) writeNode(node);
         closeMarksFrom(0);
     }
 
@@ -137,8 +134,7 @@ private:
         const auto stored = marksOf(node);
         const json::array marks = normalizeMarks(json::array(stored.begin(), stored.end()));
         std::size_t keep = 0;
-        while (keep < m_open.size() && keep < marks.size() && m_open[keep] == marks[keep])
-            ++keep;
+        while (keep < m_open.size() && keep < marks.size() && m_open[keep] == marks[keep]) ++keep;
         closeMarksFrom(keep);
         for (std::size_t i = keep; i < marks.size(); ++i) {
             openMark(m_out, marks[i]);
@@ -163,8 +159,7 @@ private:
         } else if (type == "markdownImage") {
             const std::string src = attrText(node, "src");
             m_out += "<img";
-            if (isAllowedImageSource(src))
-                appendAttr(m_out, "src", src);
+            if (isAllowedImageSource(src)) appendAttr(m_out, "src", src);
             appendAttr(m_out, "alt", attrText(node, "alt"));
             appendOptionalAttr(m_out, "title", attrOptionalText(node, "title"));
             appendAttr(m_out, "loading", "lazy");
@@ -211,11 +206,9 @@ private:
                 appendAttr(attrs, "data-nivora-task", *task);
             wrap("li", attrs, node);
         } else if (type == "codeBlock") {
-            if (auto language = attrOptionalText(node, "language"))
-                appendAttr(attrs, "class", "language-" + *language);
+            if (auto language = attrOptionalText(node, "language")) appendAttr(attrs, "class", "language-" + *language);
             m_out += "<pre><code" + attrs + ">";
-            for (const json::value& child : contentOf(node))
-                appendHtmlText(m_out, textOf(child));
+            for (const json::value& child : contentOf(node)) appendHtmlText(m_out, textOf(child));
             m_out += "</code></pre>";
         } else if (type == "horizontalRule") {
             m_out += "<hr>";

@@ -26,8 +26,7 @@ json::value mergeSplitLists(const json::value& body)
 {
     const auto* doc = body.if_object();
     const auto* stored = doc ? doc->if_contains("content") : nullptr;
-    if (!stored || !stored->is_array())
-        return body;
+    if (!stored || !stored->is_array()) return body;
 
     json::array content = stored->get_array();
     bool changed = false;
@@ -40,8 +39,7 @@ json::value mergeSplitLists(const json::value& body)
             continue;
         }
         json::array items(contentOf(a).begin(), contentOf(a).end());
-        for (const json::value& item : contentOf(b))
-            items.push_back(item);
+        for (const json::value& item : contentOf(b)) items.push_back(item);
         json::object merged = a.get_object();
         if (items.empty())
             merged.erase("content");
@@ -51,8 +49,7 @@ json::value mergeSplitLists(const json::value& body)
         content.erase(content.begin() + i + 1, content.begin() + i + 3);
         changed = true;
     }
-    if (!changed)
-        return body;
+    if (!changed) return body;
     json::value result = body;
     result.get_object()["content"] = std::move(content);
     return result;

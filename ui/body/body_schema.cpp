@@ -58,8 +58,7 @@ const std::array<ElementSpec, 16> kElements{{
     {"heading", Block, inlines, true, true, false, false, headingAttrs},
     {"blockquote", Block, blocks, false, true, false, false, {}},
     {"bulletList", Block | GroupList, {"listItem", "listItem"}, false, false, false, false, {}},
-    {"orderedList", Block | GroupList, {"listItem", "listItem"}, false, false, false, false,
-     orderedListAttrs},
+    {"orderedList", Block | GroupList, {"listItem", "listItem"}, false, false, false, false, orderedListAttrs},
     {"listItem", GroupNone, {"paragraph", "block"}, false, true, false, false, listItemAttrs},
     {"codeBlock", Block, {"", "text"}, false, true, false, false, codeBlockAttrs},
     {"horizontalRule", Block, leaf, false, false, false, false, {}},
@@ -80,8 +79,7 @@ constexpr std::array linkAttrs{
     nullableText("title"),
 };
 constexpr std::array externalLinkAttrs{textAttr("href")};
-constexpr std::array outlineLinkAttrs{
-    nullableText("targetNodeId"), textAttr("targetAnchorId"), textAttr("targetText")};
+constexpr std::array outlineLinkAttrs{nullableText("targetNodeId"), textAttr("targetAnchorId"), textAttr("targetText")};
 constexpr std::array outlineAnchorAttrs{textAttr("id")};
 
 // In mark order. type, inclusive, excludesOthers, attrs
@@ -100,27 +98,22 @@ const std::array<MarkSpec, 9> kMarks{{
 const AttrSpec* findAttr(std::span<const AttrSpec> attrs, std::string_view name)
 {
     for (const AttrSpec& schema : attrs) {
-        if (schema.name == name)
-            return &schema;
+        if (schema.name == name) return &schema;
     }
     return nullptr;
 }
 
 std::span<const AttrSpec> attrsOfType(std::string_view type)
 {
-    if (const ElementSpec* element = elementSpec(type))
-        return element->attrs;
-    if (const MarkSpec* mark = markSpec(type))
-        return mark->attrs;
+    if (const ElementSpec* element = elementSpec(type)) return element->attrs;
+    if (const MarkSpec* mark = markSpec(type)) return mark->attrs;
     return {};
 }
 
 std::optional<std::int64_t> integerOf(const boost::json::value& value)
 {
-    if (value.is_int64())
-        return value.get_int64();
-    if (value.is_uint64() && value.get_uint64() <= std::uint64_t(INT64_MAX))
-        return std::int64_t(value.get_uint64());
+    if (value.is_int64()) return value.get_int64();
+    if (value.is_uint64() && value.get_uint64() <= std::uint64_t(INT64_MAX)) return std::int64_t(value.get_uint64());
     if (value.is_double()) {
         const double number = value.get_double();
         if (std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 9.0e15)
@@ -133,13 +126,10 @@ std::optional<std::int64_t> integerOf(const boost::json::value& value)
 boost::json::value readAttr(const AttrSpec& schema, const boost::json::value* stored)
 {
     if (stored) {
-        if (stored->is_null() && schema.nullable)
-            return nullptr;
-        if (schema.kind == AttrKind::Text && stored->is_string())
-            return *stored;
+        if (stored->is_null() && schema.nullable) return nullptr;
+        if (schema.kind == AttrKind::Text && stored->is_string()) return *stored;
         if (schema.kind == AttrKind::Integer) {
-            if (auto number = integerOf(*stored))
-                return *number;
+            if (auto number = integerOf(*stored)) return *number;
         }
     }
     return schema.defaultValue();
@@ -148,11 +138,9 @@ boost::json::value readAttr(const AttrSpec& schema, const boost::json::value* st
 const boost::json::value* storedAttr(const boost::json::value& node, std::string_view name)
 {
     const auto* object = node.if_object();
-    if (!object)
-        return nullptr;
+    if (!object) return nullptr;
     const auto* attrs = object->if_contains("attrs");
-    if (!attrs || !attrs->is_object())
-        return nullptr;
+    if (!attrs || !attrs->is_object()) return nullptr;
     return attrs->get_object().if_contains(name);
 }
 
@@ -160,10 +148,8 @@ const boost::json::value* storedAttr(const boost::json::value& node, std::string
 
 boost::json::value AttrSpec::defaultValue() const
 {
-    if (defaultIsNull)
-        return nullptr;
-    if (kind == AttrKind::Integer)
-        return defaultInteger;
+    if (defaultIsNull) return nullptr;
+    if (kind == AttrKind::Integer) return defaultInteger;
     return boost::json::string(defaultText);
 }
 
@@ -172,17 +158,28 @@ bool ElementSpec::isTextblock() const
     return content.rest == "inline" || content.rest == "text";
 }
 
-const AttrSpec* ElementSpec::attr(std::string_view name) const { return findAttr(attrs, name); }
-const AttrSpec* MarkSpec::attr(std::string_view name) const { return findAttr(attrs, name); }
+const AttrSpec* ElementSpec::attr(std::string_view name) const
+{
+    return findAttr(attrs, name);
+}
+const AttrSpec* MarkSpec::attr(std::string_view name) const
+{
+    return findAttr(attrs, name);
+}
 
-std::span<const ElementSpec> elementSpecs() { return kElements; }
-std::span<const MarkSpec> markSpecs() { return kMarks; }
+std::span<const ElementSpec> elementSpecs()
+{
+    return kElements;
+}
+std::span<const MarkSpec> markSpecs()
+{
+    return kMarks;
+}
 
 const ElementSpec* elementSpec(std::string_view type)
 {
     for (const ElementSpec& schema : kElements) {
-        if (schema.type == type)
-            return &schema;
+        if (schema.type == type) return &schema;
     }
     return nullptr;
 }
@@ -190,8 +187,7 @@ const ElementSpec* elementSpec(std::string_view type)
 const MarkSpec* markSpec(std::string_view type)
 {
     for (const MarkSpec& schema : kMarks) {
-        if (schema.type == type)
-            return &schema;
+        if (schema.type == type) return &schema;
     }
     return nullptr;
 }
@@ -199,39 +195,32 @@ const MarkSpec* markSpec(std::string_view type)
 int markRank(std::string_view type)
 {
     for (std::size_t i = 0; i < kMarks.size(); ++i) {
-        if (kMarks[i].type == type)
-            return int(i);
+        if (kMarks[i].type == type) return int(i);
     }
     return int(kMarks.size());
 }
 
 bool matchesTypeOrGroup(const ElementSpec& schema, std::string_view typeOrGroup)
 {
-    if (typeOrGroup == "block")
-        return schema.isBlock();
-    if (typeOrGroup == "inline")
-        return schema.isInline();
-    if (typeOrGroup == "list")
-        return schema.isList();
+    if (typeOrGroup == "block") return schema.isBlock();
+    if (typeOrGroup == "inline") return schema.isInline();
+    if (typeOrGroup == "list") return schema.isList();
     return !typeOrGroup.empty() && schema.type == typeOrGroup;
 }
 
 bool contentAllows(const ElementSpec& parent, std::size_t index, const ElementSpec& child)
 {
     const ContentRule& rule = parent.content;
-    if (index == 0 && !rule.first.empty())
-        return matchesTypeOrGroup(child, rule.first);
+    if (index == 0 && !rule.first.empty()) return matchesTypeOrGroup(child, rule.first);
     return matchesTypeOrGroup(child, rule.rest);
 }
 
 std::string_view nodeType(const boost::json::value& node)
 {
     const auto* object = node.if_object();
-    if (!object)
-        return {};
+    if (!object) return {};
     const auto* type = object->if_contains("type");
-    if (!type || !type->is_string())
-        return {};
+    if (!type || !type->is_string()) return {};
     return type->get_string();
 }
 
@@ -239,11 +228,9 @@ namespace {
 std::span<const boost::json::value> arrayMember(const boost::json::value& node, std::string_view key)
 {
     const auto* object = node.if_object();
-    if (!object)
-        return {};
+    if (!object) return {};
     const auto* member = object->if_contains(key);
-    if (!member || !member->is_array())
-        return {};
+    if (!member || !member->is_array()) return {};
     const auto& array = member->get_array();
     return {array.data(), array.size()};
 }
@@ -262,19 +249,16 @@ std::span<const boost::json::value> marksOf(const boost::json::value& node)
 std::string_view textOf(const boost::json::value& node)
 {
     const auto* object = node.if_object();
-    if (!object)
-        return {};
+    if (!object) return {};
     const auto* text = object->if_contains("text");
-    if (!text || !text->is_string())
-        return {};
+    if (!text || !text->is_string()) return {};
     return text->get_string();
 }
 
 const boost::json::value* findMark(const boost::json::value& node, std::string_view markType)
 {
     for (const boost::json::value& mark : marksOf(node)) {
-        if (nodeType(mark) == markType)
-            return &mark;
+        if (nodeType(mark) == markType) return &mark;
     }
     return nullptr;
 }
@@ -287,24 +271,21 @@ bool hasMark(const boost::json::value& node, std::string_view markType)
 boost::json::value attrValue(const boost::json::value& node, std::string_view name)
 {
     const AttrSpec* schema = findAttr(attrsOfType(nodeType(node)), name);
-    if (!schema)
-        return nullptr;
+    if (!schema) return nullptr;
     return readAttr(*schema, storedAttr(node, name));
 }
 
 std::string attrText(const boost::json::value& node, std::string_view name)
 {
     const boost::json::value value = attrValue(node, name);
-    if (value.is_string())
-        return std::string(value.get_string());
+    if (value.is_string()) return std::string(value.get_string());
     return {};
 }
 
 std::optional<std::string> attrOptionalText(const boost::json::value& node, std::string_view name)
 {
     const boost::json::value value = attrValue(node, name);
-    if (value.is_string())
-        return std::string(value.get_string());
+    if (value.is_string()) return std::string(value.get_string());
     return std::nullopt;
 }
 
@@ -316,8 +297,7 @@ std::int64_t attrInt(const boost::json::value& node, std::string_view name)
 std::optional<std::int64_t> attrOptionalInt(const boost::json::value& node, std::string_view name)
 {
     const boost::json::value value = attrValue(node, name);
-    if (value.is_int64())
-        return value.get_int64();
+    if (value.is_int64()) return value.get_int64();
     return std::nullopt;
 }
 

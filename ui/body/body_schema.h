@@ -67,7 +67,7 @@ struct ElementSpec {
 
 struct MarkSpec {
     std::string_view type;
-    bool inclusive = true;      // extends when typing at its end
+    bool inclusive = true; // extends when typing at its end
     bool excludesOthers = false; // `code`: text with it carries no other mark
     std::span<const AttrSpec> attrs;
 

@@ -16,8 +16,10 @@ struct TextWalk {
 
     void separator()
     {
-        if (first) first = false;
-        else out += '\n';
+        if (first)
+            first = false;
+        else
+            out += '\n';
     }
 
     void visit(const json::value& element)
@@ -25,9 +27,11 @@ struct TextWalk {
         const json::object* object = element.if_object();
         if (!object) return;
         const json::value* typeValue = object->if_contains("type");
-        const std::string_view type = typeValue && typeValue->is_string() ? std::string_view(typeValue->get_string()) : "";
+        const std::string_view type = typeValue && typeValue->is_string() ? std::string_view(typeValue->get_string())
+                                                                          : "";
         if (type == "text") {
-            if (const json::value* text = object->if_contains("text"); text && text->is_string()) out += text->get_string();
+            if (const json::value* text = object->if_contains("text"); text && text->is_string())
+                out += text->get_string();
             return;
         }
         if (type == "hardBreak" || type == "markdownImage") {

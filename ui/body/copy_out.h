@@ -10,7 +10,7 @@ namespace nivora {
 // What a copy or cut of a selection puts on the clipboard, given the selected fragment as a
 // run of body elements.
 struct CopiedContent {
-    std::string html;      // by the write rules
+    std::string html; // by the write rules
     std::string plainText; // one line feed between text blocks and for every leaf element
 };
 

@@ -20,14 +20,12 @@ public:
     {
         // CR LF is one break, even when the CR ends one text and the LF comes from the next
         // element.
-        if (c == '\r' || (c == '\n' && !m_afterCr))
-            ++m_breaks;
+        if (c == '\r' || (c == '\n' && !m_afterCr)) ++m_breaks;
         m_afterCr = c == '\r';
     }
     void put(std::string_view text)
     {
-        for (char c : text)
-            put(c);
+        for (char c : text) put(c);
     }
     int lines() const { return m_breaks + 1; }
 
@@ -39,10 +37,9 @@ private:
 // What an element puts between its children in the flattened text; 0 for nothing.
 char childSeparator(std::string_view type)
 {
-    if (type == "tableRow")
-        return '\t';
-    if (type == "doc" || type == "blockquote" || type == "bulletList" || type == "orderedList"
-        || type == "listItem" || type == "table")
+    if (type == "tableRow") return '\t';
+    if (type == "doc" || type == "blockquote" || type == "bulletList" || type == "orderedList" || type == "listItem"
+        || type == "table")
         return '\n';
     return 0;
 }
@@ -76,8 +73,7 @@ NoteTotals noteTotals(const boost::json::value& body)
             lines.put('\n');
         }
         const auto children = contentOf(node);
-        if (!children.empty())
-            stack.push_back({children, 0, childSeparator(type)});
+        if (!children.empty()) stack.push_back({children, 0, childSeparator(type)});
     };
     enter(body);
     while (!stack.empty()) {
@@ -86,8 +82,7 @@ NoteTotals noteTotals(const boost::json::value& body)
             stack.pop_back();
             continue;
         }
-        if (frame.next > 0 && frame.separator != 0)
-            lines.put(frame.separator);
+        if (frame.next > 0 && frame.separator != 0) lines.put(frame.separator);
         const boost::json::value& child = frame.children[frame.next++];
         enter(child); // may grow the stack; `frame` is not used after this
     }
@@ -100,10 +95,8 @@ int countCharacters(QStringView text)
     int count = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (c == u'\r' || c == u'\n')
-            continue;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
+        if (c == u'\r' || c == u'\n') continue;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
         ++count;
     }
     return count;
@@ -114,8 +107,7 @@ int countLines(QStringView text)
     int breaks = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const bool crBeforeLf = text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n';
-        if ((text[i] == u'\n' || text[i] == u'\r') && !crBeforeLf)
-            ++breaks;
+        if ((text[i] == u'\n' || text[i] == u'\r') && !crBeforeLf) ++breaks;
     }
     return breaks + 1;
 }

@@ -25,9 +25,30 @@ namespace {
 constexpr int kMaxNesting = 100;
 
 enum class Kind {
-    Doc, Quote, BulletList, OrderedList, Item, Rule, Heading, Code, Paragraph,
-    Table, TableHead, TableBody, Row, HeaderCell, Cell,
-    Text, SoftBreak, HardBreak, Em, Strong, Strike, CodeSpan, Link, Image,
+    Doc,
+    Quote,
+    BulletList,
+    OrderedList,
+    Item,
+    Rule,
+    Heading,
+    Code,
+    Paragraph,
+    Table,
+    TableHead,
+    TableBody,
+    Row,
+    HeaderCell,
+    Cell,
+    Text,
+    SoftBreak,
+    HardBreak,
+    Em,
+    Strong,
+    Strike,
+    CodeSpan,
+    Link,
+    Image,
 };
 
 struct Node {
@@ -35,7 +56,7 @@ struct Node {
     std::string text;
     int level = 0;
     unsigned start = 1;
-    bool tight = false;    // lists: tight; paragraphs: hidden (tight list item)
+    bool tight = false; // lists: tight; paragraphs: hidden (tight list item)
     bool implicit = false; // paragraph made for inline content placed straight in an item
     std::string language;
     int align = 0; // 0 none, 1 left, 2 center, 3 right
@@ -101,9 +122,9 @@ std::string attributeText(const MD_ATTRIBUTE& attribute)
         const MD_OFFSET end = attribute.substr_offsets[i + 1];
         const std::string_view piece(attribute.text + begin, end - begin);
         switch (attribute.substr_types[i]) {
-        case MD_TEXT_ENTITY: out += decodeEntity(piece); break;
-        case MD_TEXT_NULLCHAR: appendUtf8(out, 0xFFFD); break;
-        default: out.append(piece);
+            case MD_TEXT_ENTITY: out += decodeEntity(piece); break;
+            case MD_TEXT_NULLCHAR: appendUtf8(out, 0xFFFD); break;
+            default: out.append(piece);
         }
     }
     return out;
@@ -176,41 +197,41 @@ int enterBlock(MD_BLOCKTYPE type, void* detail, void* user)
     b->closeImplicit();
     Node* n = nullptr;
     switch (type) {
-    case MD_BLOCK_DOC: return 0;
-    case MD_BLOCK_QUOTE: b->push(Kind::Quote, &n); break;
-    case MD_BLOCK_UL:
-        b->push(Kind::BulletList, &n);
-        if (n) n->tight = static_cast<MD_BLOCK_UL_DETAIL*>(detail)->is_tight;
-        break;
-    case MD_BLOCK_OL:
-        b->push(Kind::OrderedList, &n);
-        if (n) {
-            n->tight = static_cast<MD_BLOCK_OL_DETAIL*>(detail)->is_tight;
-            n->start = static_cast<MD_BLOCK_OL_DETAIL*>(detail)->start;
+        case MD_BLOCK_DOC: return 0;
+        case MD_BLOCK_QUOTE: b->push(Kind::Quote, &n); break;
+        case MD_BLOCK_UL:
+            b->push(Kind::BulletList, &n);
+            if (n) n->tight = static_cast<MD_BLOCK_UL_DETAIL*>(detail)->is_tight;
+            break;
+        case MD_BLOCK_OL:
+            b->push(Kind::OrderedList, &n);
+            if (n) {
+                n->tight = static_cast<MD_BLOCK_OL_DETAIL*>(detail)->is_tight;
+                n->start = static_cast<MD_BLOCK_OL_DETAIL*>(detail)->start;
+            }
+            break;
+        case MD_BLOCK_LI: b->push(Kind::Item, &n); break;
+        case MD_BLOCK_HR: b->push(Kind::Rule, &n); break;
+        case MD_BLOCK_H:
+            b->push(Kind::Heading, &n);
+            if (n) n->level = static_cast<int>(static_cast<MD_BLOCK_H_DETAIL*>(detail)->level);
+            break;
+        case MD_BLOCK_CODE: {
+            b->push(Kind::Code, &n);
+            if (n) n->language = attributeText(static_cast<MD_BLOCK_CODE_DETAIL*>(detail)->lang);
+            break;
         }
-        break;
-    case MD_BLOCK_LI: b->push(Kind::Item, &n); break;
-    case MD_BLOCK_HR: b->push(Kind::Rule, &n); break;
-    case MD_BLOCK_H:
-        b->push(Kind::Heading, &n);
-        if (n) n->level = static_cast<int>(static_cast<MD_BLOCK_H_DETAIL*>(detail)->level);
-        break;
-    case MD_BLOCK_CODE: {
-        b->push(Kind::Code, &n);
-        if (n) n->language = attributeText(static_cast<MD_BLOCK_CODE_DETAIL*>(detail)->lang);
-        break;
-    }
-    case MD_BLOCK_P: b->push(Kind::Paragraph, &n); break;
-    case MD_BLOCK_TABLE: b->push(Kind::Table, &n); break;
-    case MD_BLOCK_THEAD: b->push(Kind::TableHead, &n); break;
-    case MD_BLOCK_TBODY: b->push(Kind::TableBody, &n); break;
-    case MD_BLOCK_TR: b->push(Kind::Row, &n); break;
-    case MD_BLOCK_TH:
-    case MD_BLOCK_TD:
-        b->push(type == MD_BLOCK_TH ? Kind::HeaderCell : Kind::Cell, &n);
-        if (n) n->align = static_cast<int>(static_cast<MD_BLOCK_TD_DETAIL*>(detail)->align);
-        break;
-    default: b->push(Kind::Paragraph, &n); break; // raw HTML blocks are off
+        case MD_BLOCK_P: b->push(Kind::Paragraph, &n); break;
+        case MD_BLOCK_TABLE: b->push(Kind::Table, &n); break;
+        case MD_BLOCK_THEAD: b->push(Kind::TableHead, &n); break;
+        case MD_BLOCK_TBODY: b->push(Kind::TableBody, &n); break;
+        case MD_BLOCK_TR: b->push(Kind::Row, &n); break;
+        case MD_BLOCK_TH:
+        case MD_BLOCK_TD:
+            b->push(type == MD_BLOCK_TH ? Kind::HeaderCell : Kind::Cell, &n);
+            if (n) n->align = static_cast<int>(static_cast<MD_BLOCK_TD_DETAIL*>(detail)->align);
+            break;
+        default: b->push(Kind::Paragraph, &n); break; // raw HTML blocks are off
     }
     return 0;
 }
@@ -228,33 +249,33 @@ int enterSpan(MD_SPANTYPE type, void* detail, void* user)
     auto* b = static_cast<Builder*>(user);
     Node* n = nullptr;
     switch (type) {
-    case MD_SPAN_EM: b->push(Kind::Em, &n); break;
-    case MD_SPAN_STRONG: b->push(Kind::Strong, &n); break;
-    case MD_SPAN_DEL: b->push(Kind::Strike, &n); break;
-    case MD_SPAN_CODE: b->push(Kind::CodeSpan, &n); break;
-    case MD_SPAN_A: {
-        b->push(Kind::Link, &n);
-        if (!n) break;
-        const auto* a = static_cast<MD_SPAN_A_DETAIL*>(detail);
-        n->rawHref = attributeText(a->href);
-        n->title = attributeText(a->title);
-        const char* begin = b->source.data();
-        const char* end = begin + b->source.size();
-        n->hrefInSource = a->href.text >= begin && a->href.text < end;
-        n->hrefAfterAngle = n->hrefInSource && a->href.text > begin + 1 && a->href.text[-1] == '<'
-            && a->href.text[-2] != '(';
-        if (n->hrefInSource && a->href.text == begin + 1 && begin[0] == '<') n->hrefAfterAngle = true;
-        break;
-    }
-    case MD_SPAN_IMG: {
-        b->push(Kind::Image, &n);
-        if (!n) break;
-        const auto* img = static_cast<MD_SPAN_IMG_DETAIL*>(detail);
-        n->rawHref = attributeText(img->src);
-        n->title = attributeText(img->title);
-        break;
-    }
-    default: b->push(Kind::Em, &n); break;
+        case MD_SPAN_EM: b->push(Kind::Em, &n); break;
+        case MD_SPAN_STRONG: b->push(Kind::Strong, &n); break;
+        case MD_SPAN_DEL: b->push(Kind::Strike, &n); break;
+        case MD_SPAN_CODE: b->push(Kind::CodeSpan, &n); break;
+        case MD_SPAN_A: {
+            b->push(Kind::Link, &n);
+            if (!n) break;
+            const auto* a = static_cast<MD_SPAN_A_DETAIL*>(detail);
+            n->rawHref = attributeText(a->href);
+            n->title = attributeText(a->title);
+            const char* begin = b->source.data();
+            const char* end = begin + b->source.size();
+            n->hrefInSource = a->href.text >= begin && a->href.text < end;
+            n->hrefAfterAngle = n->hrefInSource && a->href.text > begin + 1 && a->href.text[-1] == '<'
+                && a->href.text[-2] != '(';
+            if (n->hrefInSource && a->href.text == begin + 1 && begin[0] == '<') n->hrefAfterAngle = true;
+            break;
+        }
+        case MD_SPAN_IMG: {
+            b->push(Kind::Image, &n);
+            if (!n) break;
+            const auto* img = static_cast<MD_SPAN_IMG_DETAIL*>(detail);
+            n->rawHref = attributeText(img->src);
+            n->title = attributeText(img->title);
+            break;
+        }
+        default: b->push(Kind::Em, &n); break;
     }
     return 0;
 }
@@ -270,12 +291,12 @@ std::string plainText(const Node& n)
 Kind spanKind(MD_SPANTYPE type)
 {
     switch (type) {
-    case MD_SPAN_STRONG: return Kind::Strong;
-    case MD_SPAN_DEL: return Kind::Strike;
-    case MD_SPAN_CODE: return Kind::CodeSpan;
-    case MD_SPAN_A: return Kind::Link;
-    case MD_SPAN_IMG: return Kind::Image;
-    default: return Kind::Em;
+        case MD_SPAN_STRONG: return Kind::Strong;
+        case MD_SPAN_DEL: return Kind::Strike;
+        case MD_SPAN_CODE: return Kind::CodeSpan;
+        case MD_SPAN_A: return Kind::Link;
+        case MD_SPAN_IMG: return Kind::Image;
+        default: return Kind::Em;
     }
 }
 
@@ -320,16 +341,16 @@ int onText(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* user)
     auto* b = static_cast<Builder*>(user);
     const std::string_view piece(text, size);
     switch (type) {
-    case MD_TEXT_NULLCHAR: {
-        std::string r;
-        appendUtf8(r, 0xFFFD);
-        b->addText(r);
-        break;
-    }
-    case MD_TEXT_BR: b->inlineParent()->add(Kind::HardBreak); break;
-    case MD_TEXT_SOFTBR: b->inlineParent()->add(Kind::SoftBreak); break;
-    case MD_TEXT_ENTITY: b->addText(decodeEntity(piece)); break;
-    default: b->addText(piece); break;
+        case MD_TEXT_NULLCHAR: {
+            std::string r;
+            appendUtf8(r, 0xFFFD);
+            b->addText(r);
+            break;
+        }
+        case MD_TEXT_BR: b->inlineParent()->add(Kind::HardBreak); break;
+        case MD_TEXT_SOFTBR: b->inlineParent()->add(Kind::SoftBreak); break;
+        case MD_TEXT_ENTITY: b->addText(decodeEntity(piece)); break;
+        default: b->addText(piece); break;
     }
     return 0;
 }
@@ -359,7 +380,6 @@ void applyTaskItems(Node& node)
     }
     for (auto& child : node.children) applyTaskItems(*child);
 }
-
 
 // A link reference definition whose destination is refused must not be recognised at all: its
 // line stays paragraph text and references to its label stay literal. md4c has no hook for
@@ -395,8 +415,10 @@ std::string escapeRefusedDefinitions(std::string text)
             std::smatch match;
             if (line.find("]:") != std::string::npos && std::regex_search(line, match, definition)) {
                 std::string destination = match[3].str();
-                if (destination.size() >= 2 && destination.front() == '<') destination = destination.substr(1, destination.size() - 2);
-                if (isRefusedMarkdownDestination(destination)) line.insert(static_cast<std::size_t>(match.length(1)), "\\");
+                if (destination.size() >= 2 && destination.front() == '<')
+                    destination = destination.substr(1, destination.size() - 2);
+                if (isRefusedMarkdownDestination(destination))
+                    line.insert(static_cast<std::size_t>(match.length(1)), "\\");
             }
         }
         out += line;
@@ -424,7 +446,6 @@ std::unique_ptr<Node> parseMarkdown(std::string_view text)
     return root;
 }
 
-
 void renderInline(std::string& out, const Node& n);
 
 void appendAttribute(std::string& out, const char* name, std::string_view value)
@@ -444,39 +465,55 @@ void renderChildrenInline(std::string& out, const Node& n)
 void renderInline(std::string& out, const Node& n)
 {
     switch (n.kind) {
-    case Kind::Text: appendHtmlAttribute(out, n.text); break;
-    case Kind::SoftBreak: out += '\n'; break;
-    case Kind::HardBreak: out += "<br>\n"; break;
-    case Kind::Em: out += "<em>"; renderChildrenInline(out, n); out += "</em>"; break;
-    case Kind::Strong: out += "<strong>"; renderChildrenInline(out, n); out += "</strong>"; break;
-    case Kind::Strike: out += "<s>"; renderChildrenInline(out, n); out += "</s>"; break;
-    case Kind::CodeSpan: out += "<code>"; renderChildrenInline(out, n); out += "</code>"; break;
-    case Kind::Link:
-        out += "<a";
-        appendAttribute(out, "href", n.href);
-        if (!n.title.empty()) appendAttribute(out, "title", n.title);
-        out += '>';
-        renderChildrenInline(out, n);
-        out += "</a>";
-        break;
-    case Kind::Image:
-        out += "<img";
-        appendAttribute(out, "src", n.href);
-        appendAttribute(out, "alt", n.text);
-        if (!n.title.empty()) appendAttribute(out, "title", n.title);
-        out += '>';
-        break;
-    default: renderChildrenInline(out, n); break;
+        case Kind::Text: appendHtmlAttribute(out, n.text); break;
+        case Kind::SoftBreak: out += '\n'; break;
+        case Kind::HardBreak: out += "<br>\n"; break;
+        case Kind::Em:
+            out += "<em>";
+            renderChildrenInline(out, n);
+            out += "</em>";
+            break;
+        case Kind::Strong:
+            out += "<strong>";
+            renderChildrenInline(out, n);
+            out += "</strong>";
+            break;
+        case Kind::Strike:
+            out += "<s>";
+            renderChildrenInline(out, n);
+            out += "</s>";
+            break;
+        case Kind::CodeSpan:
+            out += "<code>";
+            renderChildrenInline(out, n);
+            out += "</code>";
+            break;
+        case Kind::Link:
+            out += "<a";
+            appendAttribute(out, "href", n.href);
+            if (!n.title.empty()) appendAttribute(out, "title", n.title);
+            out += '>';
+            renderChildrenInline(out, n);
+            out += "</a>";
+            break;
+        case Kind::Image:
+            out += "<img";
+            appendAttribute(out, "src", n.href);
+            appendAttribute(out, "alt", n.text);
+            if (!n.title.empty()) appendAttribute(out, "title", n.title);
+            out += '>';
+            break;
+        default: renderChildrenInline(out, n); break;
     }
 }
 
 const char* alignStyle(int align)
 {
     switch (align) {
-    case MD_ALIGN_LEFT: return " style=\"text-align:left\"";
-    case MD_ALIGN_CENTER: return " style=\"text-align:center\"";
-    case MD_ALIGN_RIGHT: return " style=\"text-align:right\"";
-    default: return "";
+        case MD_ALIGN_LEFT: return " style=\"text-align:left\"";
+        case MD_ALIGN_CENTER: return " style=\"text-align:center\"";
+        case MD_ALIGN_RIGHT: return " style=\"text-align:right\"";
+        default: return "";
     }
 }
 
@@ -490,85 +527,109 @@ void renderBlocks(std::string& out, const Node& n)
 void renderBlock(std::string& out, const Node& n)
 {
     switch (n.kind) {
-    case Kind::Paragraph:
-        if (n.tight) {
-            renderChildrenInline(out, n);
-        } else {
-            out += "<p>";
-            renderChildrenInline(out, n);
-            out += "</p>\n";
-        }
-        break;
-    case Kind::Heading: {
-        const std::string tag = "h" + std::to_string(std::clamp(n.level, 1, 6));
-        out += "<" + tag + ">";
-        renderChildrenInline(out, n);
-        out += "</" + tag + ">\n";
-        break;
-    }
-    case Kind::Rule: out += "<hr>\n"; break;
-    case Kind::Code:
-        out += "<pre><code";
-        if (!n.language.empty()) {
-            out += " class=\"language-";
-            appendHtmlAttribute(out, n.language);
-            out += '"';
-        }
-        out += '>';
-        for (const auto& c : n.children) appendHtmlAttribute(out, c->text);
-        out += "</code></pre>\n";
-        break;
-    case Kind::Quote: out += "<blockquote>\n"; renderBlocks(out, n); out += "</blockquote>\n"; break;
-    case Kind::BulletList: out += "<ul>\n"; renderBlocks(out, n); out += "</ul>\n"; break;
-    case Kind::OrderedList:
-        out += n.start == 1 ? std::string("<ol>\n") : "<ol start=\"" + std::to_string(n.start) + "\">\n";
-        renderBlocks(out, n);
-        out += "</ol>\n";
-        break;
-    case Kind::Item:
-        out += n.task.empty() ? std::string("<li>") : "<li data-nivora-task=\"" + n.task + "\">";
-        for (std::size_t i = 0; i < n.children.size(); ++i) {
-            const Node& c = *n.children[i];
-            if (c.kind == Kind::Paragraph && c.tight) {
-                renderChildrenInline(out, c);
-                if (i + 1 < n.children.size()) out += '\n';
+        case Kind::Paragraph:
+            if (n.tight) {
+                renderChildrenInline(out, n);
             } else {
-                if (i == 0 && c.kind != Kind::Paragraph) out += '\n';
-                renderBlock(out, c);
+                out += "<p>";
+                renderChildrenInline(out, n);
+                out += "</p>\n";
             }
+            break;
+        case Kind::Heading: {
+            const std::string tag = "h" + std::to_string(std::clamp(n.level, 1, 6));
+            out += "<" + tag + ">";
+            renderChildrenInline(out, n);
+            out += "</" + tag + ">\n";
+            break;
         }
-        out += "</li>\n";
-        break;
-    case Kind::Table: out += "<table>\n"; renderBlocks(out, n); out += "</table>\n"; break;
-    case Kind::TableHead: out += "<thead>\n"; renderBlocks(out, n); out += "</thead>\n"; break;
-    case Kind::TableBody: out += "<tbody>\n"; renderBlocks(out, n); out += "</tbody>\n"; break;
-    case Kind::Row: out += "<tr>\n"; renderBlocks(out, n); out += "</tr>\n"; break;
-    case Kind::HeaderCell:
-    case Kind::Cell: {
-        const char* tag = n.kind == Kind::HeaderCell ? "th" : "td";
-        out += "<";
-        out += tag;
-        out += alignStyle(n.align);
-        out += ">";
-        renderChildrenInline(out, n);
-        out += "</";
-        out += tag;
-        out += ">\n";
-        break;
-    }
-    case Kind::Doc: renderBlocks(out, n); break;
-    default: renderInline(out, n); break; // inline content cut off by the nesting limit
+        case Kind::Rule: out += "<hr>\n"; break;
+        case Kind::Code:
+            out += "<pre><code";
+            if (!n.language.empty()) {
+                out += " class=\"language-";
+                appendHtmlAttribute(out, n.language);
+                out += '"';
+            }
+            out += '>';
+            for (const auto& c : n.children) appendHtmlAttribute(out, c->text);
+            out += "</code></pre>\n";
+            break;
+        case Kind::Quote:
+            out += "<blockquote>\n";
+            renderBlocks(out, n);
+            out += "</blockquote>\n";
+            break;
+        case Kind::BulletList:
+            out += "<ul>\n";
+            renderBlocks(out, n);
+            out += "</ul>\n";
+            break;
+        case Kind::OrderedList:
+            out += n.start == 1 ? std::string("<ol>\n") : "<ol start=\"" + std::to_string(n.start) + "\">\n";
+            renderBlocks(out, n);
+            out += "</ol>\n";
+            break;
+        case Kind::Item:
+            out += n.task.empty() ? std::string("<li>") : "<li data-nivora-task=\"" + n.task + "\">";
+            for (std::size_t i = 0; i < n.children.size(); ++i) {
+                const Node& c = *n.children[i];
+                if (c.kind == Kind::Paragraph && c.tight) {
+                    renderChildrenInline(out, c);
+                    if (i + 1 < n.children.size()) out += '\n';
+                } else {
+                    if (i == 0 && c.kind != Kind::Paragraph) out += '\n';
+                    renderBlock(out, c);
+                }
+            }
+            out += "</li>\n";
+            break;
+        case Kind::Table:
+            out += "<table>\n";
+            renderBlocks(out, n);
+            out += "</table>\n";
+            break;
+        case Kind::TableHead:
+            out += "<thead>\n";
+            renderBlocks(out, n);
+            out += "</thead>\n";
+            break;
+        case Kind::TableBody:
+            out += "<tbody>\n";
+            renderBlocks(out, n);
+            out += "</tbody>\n";
+            break;
+        case Kind::Row:
+            out += "<tr>\n";
+            renderBlocks(out, n);
+            out += "</tr>\n";
+            break;
+        case Kind::HeaderCell:
+        case Kind::Cell: {
+            const char* tag = n.kind == Kind::HeaderCell ? "th" : "td";
+            out += "<";
+            out += tag;
+            out += alignStyle(n.align);
+            out += ">";
+            renderChildrenInline(out, n);
+            out += "</";
+            out += tag;
+            out += ">\n";
+            break;
+        }
+        case Kind::Doc: renderBlocks(out, n); break;
+        default: renderInline(out, n); break; // inline content cut off by the nesting limit
     }
 }
 
 bool hasMarkdownConstruct(const Node& n)
 {
     switch (n.kind) {
-    case Kind::Doc:
-    case Kind::Paragraph:
-    case Kind::Text:
-    case Kind::SoftBreak: break;
-    default: return true;
+        case Kind::Doc:
+        case Kind::Paragraph:
+        case Kind::Text:
+        case Kind::SoftBreak: break;
+        default: return true;
     }
     return std::any_of(n.children.begin(), n.children.end(), [](const auto& c) { return hasMarkdownConstruct(*c); });
 }
@@ -579,7 +640,10 @@ bool isMdurlSafe(unsigned char c)
         || std::strchr(";/?:@&=+$,-_.!~*'()#", c) != nullptr;
 }
 
-bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
 
 std::string percentEncode(std::string_view s)
 {
@@ -626,7 +690,8 @@ std::string normalizeMarkdownDestination(std::string_view destination)
     std::string protocol;
     {
         std::size_t i = 0;
-        while (i < url.size() && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '.' || url[i] == '+' || url[i] == '-'))
+        while (i < url.size()
+               && (std::isalnum(static_cast<unsigned char>(url[i])) || url[i] == '.' || url[i] == '+' || url[i] == '-'))
             ++i;
         if (i > 0 && i < url.size() && url[i] == ':') {
             protocol = asciiLowered(url.substr(0, i + 1));
@@ -641,13 +706,16 @@ std::string normalizeMarkdownDestination(std::string_view destination)
         std::size_t hostEnd = url.find_first_of("/?#\\ <>\"`{}|^\t\r\n", hostStart);
         if (hostEnd == std::string::npos) hostEnd = url.size();
         std::size_t nameStart = hostStart;
-        if (const std::size_t at = url.rfind('@', hostEnd == 0 ? 0 : hostEnd - 1); at != std::string::npos && at >= hostStart && at < hostEnd)
+        if (const std::size_t at = url.rfind('@', hostEnd == 0 ? 0 : hostEnd - 1);
+            at != std::string::npos && at >= hostStart && at < hostEnd)
             nameStart = at + 1;
         std::size_t nameEnd = hostEnd;
-        if (const std::size_t colon = url.rfind(':', hostEnd == 0 ? 0 : hostEnd - 1); colon != std::string::npos && colon >= nameStart && colon < hostEnd)
+        if (const std::size_t colon = url.rfind(':', hostEnd == 0 ? 0 : hostEnd - 1);
+            colon != std::string::npos && colon >= nameStart && colon < hostEnd)
             nameEnd = colon;
         const std::string host = url.substr(nameStart, nameEnd - nameStart);
-        const bool nonAscii = std::any_of(host.begin(), host.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        const bool nonAscii = std::any_of(host.begin(), host.end(),
+                                          [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         const bool recode = protocol.empty() || protocol == "http:" || protocol == "https:" || protocol == "mailto:";
         if (nonAscii && recode) {
             char* ascii = nullptr;

@@ -9,7 +9,10 @@ namespace nivora {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string_view trim(std::string_view s)
 {
@@ -18,7 +21,10 @@ std::string_view trim(std::string_view s)
     return s;
 }
 
-bool isBlank(std::string_view s) { return trim(s).empty(); }
+bool isBlank(std::string_view s)
+{
+    return trim(s).empty();
+}
 
 std::vector<std::string> cellList(std::string_view line)
 {
@@ -53,7 +59,8 @@ std::string cleanDelimiter(std::string_view s)
         char32_t cp = c;
         if (len == 2) cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
         if (len == 3) cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-        if (len == 4) cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+        if (len == 4)
+            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
         if (cp == 0xAD || (cp >= 0x200B && cp <= 0x200F) || cp == 0x2060 || cp == 0xFEFF) {
             // dropped
         } else if ((cp >= 0x2010 && cp <= 0x2015) || cp == 0x2212 || cp == 0xFF0D) {
@@ -166,7 +173,9 @@ std::vector<bool> codeLines(std::string_view text, std::size_t lineCount)
     }
     std::vector<bool> code(lineCount, false);
     for (const std::size_t offset : scan.offsets) {
-        const std::size_t line = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset) - starts.begin()) - 1;
+        const std::size_t line = static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), offset)
+                                                          - starts.begin())
+            - 1;
         if (line < code.size()) code[line] = true;
     }
     return code;

@@ -33,10 +33,11 @@ bool inSet(GumboTag tag, std::initializer_list<GumboTag> set)
 bool isDropped(const GumboNode* node)
 {
     const GumboTag tag = node->v.element.tag;
-    if (inSet(tag, {GUMBO_TAG_STYLE, GUMBO_TAG_SCRIPT, GUMBO_TAG_SVG, GUMBO_TAG_CANVAS, GUMBO_TAG_IFRAME,
-                    GUMBO_TAG_OBJECT, GUMBO_TAG_EMBED, GUMBO_TAG_FORM, GUMBO_TAG_INPUT, GUMBO_TAG_TEXTAREA,
-                    GUMBO_TAG_SELECT, GUMBO_TAG_BUTTON, GUMBO_TAG_IMG, GUMBO_TAG_VIDEO, GUMBO_TAG_AUDIO,
-                    GUMBO_TAG_NAV, GUMBO_TAG_ASIDE, GUMBO_TAG_FOOTER, GUMBO_TAG_NOSCRIPT}))
+    if (inSet(tag,
+              {GUMBO_TAG_STYLE, GUMBO_TAG_SCRIPT, GUMBO_TAG_SVG, GUMBO_TAG_CANVAS, GUMBO_TAG_IFRAME, GUMBO_TAG_OBJECT,
+               GUMBO_TAG_EMBED, GUMBO_TAG_FORM, GUMBO_TAG_INPUT, GUMBO_TAG_TEXTAREA, GUMBO_TAG_SELECT, GUMBO_TAG_BUTTON,
+               GUMBO_TAG_IMG, GUMBO_TAG_VIDEO, GUMBO_TAG_AUDIO, GUMBO_TAG_NAV, GUMBO_TAG_ASIDE, GUMBO_TAG_FOOTER,
+               GUMBO_TAG_NOSCRIPT}))
         return true;
     // gumbo knows "image" only as the legacy alias it rewrites to img; foreign elements keep
     // their own names.
@@ -46,46 +47,46 @@ bool isDropped(const GumboNode* node)
 const char* keptName(GumboTag tag)
 {
     switch (tag) {
-    case GUMBO_TAG_H1: return "h1";
-    case GUMBO_TAG_H2: return "h2";
-    case GUMBO_TAG_H3: return "h3";
-    case GUMBO_TAG_P: return "p";
-    case GUMBO_TAG_UL: return "ul";
-    case GUMBO_TAG_OL: return "ol";
-    case GUMBO_TAG_LI: return "li";
-    case GUMBO_TAG_PRE: return "pre";
-    case GUMBO_TAG_CODE: return "code";
-    case GUMBO_TAG_BLOCKQUOTE: return "blockquote";
-    case GUMBO_TAG_BR: return "br";
-    case GUMBO_TAG_STRONG: return "strong";
-    case GUMBO_TAG_B: return "b";
-    case GUMBO_TAG_EM: return "em";
-    case GUMBO_TAG_I: return "i";
-    case GUMBO_TAG_S: return "s";
-    case GUMBO_TAG_HR: return "hr";
-    case GUMBO_TAG_TABLE: return "table";
-    case GUMBO_TAG_TBODY: return "tbody";
-    case GUMBO_TAG_TR: return "tr";
-    case GUMBO_TAG_TH: return "th";
-    case GUMBO_TAG_TD: return "td";
-    default: return nullptr;
+        case GUMBO_TAG_H1: return "h1";
+        case GUMBO_TAG_H2: return "h2";
+        case GUMBO_TAG_H3: return "h3";
+        case GUMBO_TAG_P: return "p";
+        case GUMBO_TAG_UL: return "ul";
+        case GUMBO_TAG_OL: return "ol";
+        case GUMBO_TAG_LI: return "li";
+        case GUMBO_TAG_PRE: return "pre";
+        case GUMBO_TAG_CODE: return "code";
+        case GUMBO_TAG_BLOCKQUOTE: return "blockquote";
+        case GUMBO_TAG_BR: return "br";
+        case GUMBO_TAG_STRONG: return "strong";
+        case GUMBO_TAG_B: return "b";
+        case GUMBO_TAG_EM: return "em";
+        case GUMBO_TAG_I: return "i";
+        case GUMBO_TAG_S: return "s";
+        case GUMBO_TAG_HR: return "hr";
+        case GUMBO_TAG_TABLE: return "table";
+        case GUMBO_TAG_TBODY: return "tbody";
+        case GUMBO_TAG_TR: return "tr";
+        case GUMBO_TAG_TH: return "th";
+        case GUMBO_TAG_TD: return "td";
+        default: return nullptr;
     }
 }
 
 void rebuild(const GumboNode* node, std::vector<Piece>& into)
 {
     switch (node->type) {
-    case GUMBO_NODE_TEXT:
-    case GUMBO_NODE_WHITESPACE: {
-        Piece text;
-        text.isText = true;
-        text.text = node->v.text.text;
-        into.push_back(std::move(text));
-        return;
-    }
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE: break;
-    default: return; // comments, CDATA, the document
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE: {
+            Piece text;
+            text.isText = true;
+            text.text = node->v.text.text;
+            into.push_back(std::move(text));
+            return;
+        }
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: break;
+        default: return; // comments, CDATA, the document
     }
     const GumboElement& element = node->v.element;
     const bool html = element.tag_namespace == GUMBO_NAMESPACE_HTML;
@@ -102,7 +103,10 @@ void rebuild(const GumboNode* node, std::vector<Piece>& into)
         rebuild(static_cast<const GumboNode*>(element.children.data[i]), *target);
 }
 
-bool isVoid(const std::string& tag) { return tag == "br" || tag == "hr"; }
+bool isVoid(const std::string& tag)
+{
+    return tag == "br" || tag == "hr";
+}
 
 void serialize(const Piece& piece, std::string& out);
 
@@ -151,8 +155,9 @@ bool isBlankText(std::string_view s)
             ++i;
             continue;
         }
-        static const std::array<std::string_view, 8> spaces = {"\xC2\xA0", "\xEF\xBB\xBF", "\xE3\x80\x80", "\xE2\x80\xA8",
-                                                              "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE1\x9A\x80"};
+        static const std::array<std::string_view, 8> spaces = {"\xC2\xA0",     "\xEF\xBB\xBF", "\xE3\x80\x80",
+                                                               "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
+                                                               "\xE2\x81\x9F", "\xE1\x9A\x80"};
         bool matched = false;
         for (std::string_view sp : spaces) {
             if (s.substr(i, sp.size()) == sp) {
@@ -190,8 +195,10 @@ void replaceBreaks(std::vector<Piece>& pieces)
 {
     for (Piece& p : pieces) {
         if (p.isText) continue;
-        if (p.text == "br") p = Piece{true, "\n", {}};
-        else replaceBreaks(p.children);
+        if (p.text == "br")
+            p = Piece{true, "\n", {}};
+        else
+            replaceBreaks(p.children);
     }
 }
 
@@ -238,10 +245,13 @@ std::string cleanPastedHtml(std::string_view html, std::string_view plainText, S
     std::vector<const Piece*> elements;
     bool looseTextBlank = true;
     for (const Piece& p : container) {
-        if (p.isText) looseTextBlank = looseTextBlank && isBlankText(p.text);
-        else elements.push_back(&p);
+        if (p.isText)
+            looseTextBlank = looseTextBlank && isBlankText(p.text);
+        else
+            elements.push_back(&p);
     }
-    const bool allParagraphs = std::all_of(elements.begin(), elements.end(), [](const Piece* p) { return p->text == "p"; });
+    const bool allParagraphs = std::all_of(elements.begin(), elements.end(),
+                                           [](const Piece* p) { return p->text == "p"; });
 
     if (elements.size() > 1 && allParagraphs && looseTextBlank) {
         std::string text;

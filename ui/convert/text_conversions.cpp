@@ -48,8 +48,10 @@ json::array inlineContent(const std::string& piece)
         const std::smatch& m = *it;
         const auto at = static_cast<std::size_t>(m.position(0));
         if (at > last) out.emplace_back(textElement(piece.substr(last, at - last)));
-        if (m[1].matched) out.emplace_back(textElement(m[1].str(), "bold"));
-        else out.emplace_back(textElement(m[2].str(), "code"));
+        if (m[1].matched)
+            out.emplace_back(textElement(m[1].str(), "bold"));
+        else
+            out.emplace_back(textElement(m[2].str(), "code"));
         last = at + static_cast<std::size_t>(m.length(0));
     }
     if (out.empty()) {

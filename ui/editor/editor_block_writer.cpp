@@ -32,8 +32,7 @@ Container makeContainer(const json::value& element)
     } else if (type == "orderedList") {
         container.kind = ContainerKind::OrderedList;
         container.start = attrInt(element, "start");
-        if (auto listType = attrOptionalText(element, "type"))
-            container.listType = QString::fromStdString(*listType);
+        if (auto listType = attrOptionalText(element, "type")) container.listType = QString::fromStdString(*listType);
     } else {
         container.kind = ContainerKind::ListItem;
         if (auto status = attrOptionalText(element, "taskStatus"))
@@ -50,24 +49,21 @@ QString toQString(std::string_view text)
 } // namespace
 
 BlockWriter::BlockWriter(NoteDocument& document, const Body& owner, QTextCursor cursor, bool fresh)
-    : m_document(document)
-    , m_owner(owner.owner())
-    , m_cursor(std::move(cursor))
-    , m_fresh(fresh)
-{
-}
-
+    : m_document(document), m_owner(owner.owner()), m_cursor(std::move(cursor)), m_fresh(fresh)
+{}
 
 // Blocks of one container level. At the top level, lists split by one empty paragraph
 // continue as one list.
 void BlockWriter::loadBlocks(std::span<const json::value> blocks, const ContainerPath& path, bool mergeSplitLists)
 {
-    loadSequence(blocks.size(), [&blocks](std::size_t i) -> const json::value& { return blocks[i]; }, path, mergeSplitLists);
+    loadSequence(
+        blocks.size(), [&blocks](std::size_t i) -> const json::value& { return blocks[i]; }, path, mergeSplitLists);
 }
 
 void BlockWriter::loadTopLevel(const std::vector<Body::Element>& elements, bool mergeSplitLists)
 {
-    loadSequence(elements.size(), [&elements](std::size_t i) -> const json::value& { return *elements[i]; }, {},
+    loadSequence(
+        elements.size(), [&elements](std::size_t i) -> const json::value& { return *elements[i]; }, {},
         mergeSplitLists);
 }
 
@@ -176,12 +172,10 @@ void BlockWriter::insertImageBlockObject(const json::value& element)
         if (const auto* value = stored->get_object().if_contains("src"); value && value->is_string()) {
             // A picture name from the editor's own history, or the body's bytes, shared.
             src = m_document.pictureForSource(std::string_view(value->get_string()));
-            if (!src)
-                src = SharedSrc(m_owner, &value->get_string());
+            if (!src) src = SharedSrc(m_owner, &value->get_string());
         }
     }
-    if (!src)
-        src = std::make_shared<const json::string>();
+    if (!src) src = std::make_shared<const json::string>();
     attrs = completeAttrs("clipboardImage", element);
     attrs.erase("src");
     QTextImageFormat image;
@@ -210,11 +204,10 @@ QTextCharFormat BlockWriter::charFormat(const json::value& element, bool code)
     } else {
         for (const json::value& mark : marksOf(element)) {
             const int rank = markRank(nodeType(mark));
-            if (rank < 0 || rank >= markCount)
-                continue;
+            if (rank < 0 || rank >= markCount) continue;
             format.setProperty(markProperty(rank),
-                markHasAttrs(rank) ? QVariant(compactJson(completeAttrs(nodeType(mark), mark)))
-                                   : QVariant(true));
+                               markHasAttrs(rank) ? QVariant(compactJson(completeAttrs(nodeType(mark), mark)))
+                                                  : QVariant(true));
         }
     }
     applyMarkLook(format);
@@ -248,28 +241,23 @@ void BlockWriter::insertText(const QString& text, const QTextCharFormat& format)
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        const bool special = c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029
-            || c == 0xfdd0 || c == 0xfdd1 || c == 0xfffc;
-        if (!special)
-            continue;
-        if (i > runStart)
-            m_cursor.insertText(text.mid(runStart, i - runStart), format);
+        const bool special = c == u'\n' || c == u'\r' || c == 0x2028 || c == 0x2029 || c == 0xfdd0 || c == 0xfdd1
+            || c == 0xfffc;
+        if (!special) continue;
+        if (i > runStart) m_cursor.insertText(text.mid(runStart, i - runStart), format);
         QTextCharFormat lineFormat = format;
-        if (c != u'\n')
-            lineFormat.setProperty(prop::LineChar, int(c));
+        if (c != u'\n') lineFormat.setProperty(prop::LineChar, int(c));
         m_cursor.insertText(QString(QChar::LineSeparator), lineFormat);
         runStart = i + 1;
     }
-    if (runStart < text.size())
-        m_cursor.insertText(runStart == 0 ? text : text.mid(runStart), format);
+    if (runStart < text.size()) m_cursor.insertText(runStart == 0 ? text : text.mid(runStart), format);
 }
 
 void BlockWriter::loadTable(const json::value& element, const ContainerPath& path)
 {
     const auto rows = contentOf(element);
     int columns = 0;
-    for (const json::value& row : rows)
-        columns = std::max(columns, int(contentOf(row).size()));
+    for (const json::value& row : rows) columns = std::max(columns, int(contentOf(row).size()));
 
     if (m_fresh) {
         QTextBlockFormat filler;
@@ -299,10 +287,8 @@ void BlockWriter::loadTable(const json::value& element, const ContainerPath& pat
             cell.setFormat(cellFormat);
             m_cursor = cell.firstCursorPosition();
             m_fresh = true;
-            if (c < int(cells.size()))
-                loadBlocks(contentOf(cells[std::size_t(c)]), {}, false);
-            if (m_fresh)
-                placeholder({});
+            if (c < int(cells.size())) loadBlocks(contentOf(cells[std::size_t(c)]), {}, false);
+            if (m_fresh) placeholder({});
         }
     }
     m_cursor = table->lastCursorPosition();
@@ -315,7 +301,5 @@ void BlockWriter::loadTable(const json::value& element, const ContainerPath& pat
     m_cursor.setBlockFormat(after);
     m_fresh = true;
 }
-
-
 
 } // namespace nivora

@@ -29,7 +29,7 @@ public:
 
     struct Bodies {
         Body history; // pictures by name: a step never copies a picture
-        Body report;  // pictures with their data
+        Body report; // pictures with their data
     };
     // The document's body now.
     Bodies bodies();

@@ -12,9 +12,9 @@
 namespace nivora {
 
 EditorEngine::EditorEngine(Clock clock)
-    : m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); }))
-    , m_document(std::make_unique<NoteDocument>())
-    , m_bodies(std::make_unique<EditorBodyCache>(*m_document))
+    : m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
+      m_document(std::make_unique<NoteDocument>()),
+      m_bodies(std::make_unique<EditorBodyCache>(*m_document))
 {
     m_state.document = m_document.get();
     // Nothing needs laying out until a view shows the document (setShown): laying out a long
@@ -24,7 +24,7 @@ EditorEngine::EditorEngine(Clock clock)
     m_typedRule = applyTypedRules;
     // Whether a command or a native edit changed anything, without comparing whole bodies.
     QObject::connect(m_document.get(), &QTextDocument::contentsChanged, m_timerContext.get(),
-        [this] { m_documentDirty = true; });
+                     [this] { m_documentDirty = true; });
 }
 
 EditorEngine::~EditorEngine() = default;
@@ -40,8 +40,7 @@ void EditorEngine::startLoading()
     const quint64 generation = ++m_loadGeneration;
     // Cleared on the next turn of the event loop, after the work the load queued.
     QTimer::singleShot(0, m_timerContext.get(), [this, generation] {
-        if (generation == m_loadGeneration)
-            m_loading = false;
+        if (generation == m_loadGeneration) m_loading = false;
     });
 }
 
@@ -89,20 +88,17 @@ Result<void> EditorEngine::reload(const Body& body, bool locked)
 
 bool EditorEngine::applies(const Command& command) const
 {
-    if (!isEditable())
-        return false;
+    if (!isEditable()) return false;
     EditorState copy = m_state;
     return command(copy, nullptr);
 }
 
 bool EditorEngine::run(const Command& command)
 {
-    if (!isEditable())
-        return false;
+    if (!isEditable()) return false;
     const EditorSelection before = m_state.selection;
     Dispatch dispatch;
-    if (!command(m_state, &dispatch))
-        return false;
+    if (!command(m_state, &dispatch)) return false;
     finishChange(before, dispatch.separateStep);
     return true;
 }
@@ -111,8 +107,7 @@ void EditorEngine::setSelection(int anchor, int position)
 {
     const int last = m_document->characterCount() - 1;
     const EditorSelection next{std::clamp(anchor, 0, last), std::clamp(position, 0, last)};
-    if (next == m_state.selection)
-        return;
+    if (next == m_state.selection) return;
     m_state.selection = next;
     m_state.storedFormat.reset();
     reportMetrics();
@@ -120,8 +115,7 @@ void EditorEngine::setSelection(int anchor, int position)
 
 void EditorEngine::typeText(const QString& text)
 {
-    if (!isEditable() || text.isEmpty())
-        return;
+    if (!isEditable() || text.isEmpty()) return;
     const EditorSelection before = m_state.selection;
     QTextCursor cursor = m_state.cursor();
     const QTextCharFormat format = m_state.storedFormat ? *m_state.storedFormat
@@ -129,23 +123,20 @@ void EditorEngine::typeText(const QString& text)
     cursor.insertText(text, format);
     m_state.placeCaret(cursor.position());
     m_state.storedFormat.reset();
-    if (m_typedRule)
-        m_typedRule(m_state, text);
+    if (m_typedRule) m_typedRule(m_state, text);
     finishChange(before, false);
 }
 
 void EditorEngine::nativeEditDone(EditorSelection before)
 {
-    if (!isEditable())
-        return;
+    if (!isEditable()) return;
     finishChange(before, false);
 }
 
 void EditorEngine::ensureTrailingParagraph()
 {
     QTextBlock last = m_document->lastBlock();
-    if (kindOf(last) == BlockKind::Paragraph && pathOf(last).items.isEmpty())
-        return;
+    if (kindOf(last) == BlockKind::Paragraph && pathOf(last).items.isEmpty()) return;
     // An empty filler after a final table already stands where the paragraph goes.
     if (kindOf(last) == BlockKind::Filler && last.length() <= 1 && frameOf(last) == m_document->rootFrame()) {
         QTextCursor(last).setBlockFormat(QTextBlockFormat());
@@ -167,11 +158,9 @@ void EditorEngine::finishChange(EditorSelection before, bool separateStep)
         // The history keeps bodies with picture names, so a step never copies a picture; the
         // owner gets the body with the pictures' data.
         const EditorBodyCache::Bodies bodies = m_bodies->bodies();
-        if (separateStep)
-            m_history.closeGroup();
+        if (separateStep) m_history.closeGroup();
         m_history.record(bodies.history, before, m_state.selection, m_clock());
-        if (separateStep)
-            m_history.closeGroup();
+        if (separateStep) m_history.closeGroup();
         changed(bodies.report);
     }
     reportMetrics();
@@ -201,14 +190,19 @@ bool EditorEngine::restore(const BasicHistoryEntry<Body>& entry)
     return true;
 }
 
-bool EditorEngine::undo() { return canUndo() && show(m_history.undo()); }
+bool EditorEngine::undo()
+{
+    return canUndo() && show(m_history.undo());
+}
 
-bool EditorEngine::redo() { return canRedo() && show(m_history.redo()); }
+bool EditorEngine::redo()
+{
+    return canRedo() && show(m_history.redo());
+}
 
 bool EditorEngine::show(const std::optional<BasicHistoryEntry<Body>>& entry)
 {
-    if (!entry || !restore(*entry))
-        return false;
+    if (!entry || !restore(*entry)) return false;
     // What undo and redo bring back is reported like any change.
     documentChanged();
     changed(currentBody());
@@ -218,8 +212,7 @@ bool EditorEngine::show(const std::optional<BasicHistoryEntry<Body>>& entry)
 
 Body EditorEngine::currentBody() const
 {
-    if (!m_loadable)
-        return m_unloaded;
+    if (!m_loadable) return m_unloaded;
     return m_bodies->bodies().report;
 }
 
@@ -230,8 +223,7 @@ CursorMetrics EditorEngine::cursorMetrics() const
 
 void EditorEngine::reportMetrics()
 {
-    if (onCursorMetricsChange)
-        onCursorMetricsChange(cursorMetrics());
+    if (onCursorMetricsChange) onCursorMetricsChange(cursorMetrics());
 }
 
 QString plainTextOfRange(const QTextDocument& document, int from, int to)
@@ -243,30 +235,25 @@ QString plainTextOfRange(const QTextDocument& document, int from, int to)
         const BlockKind kind = kindOf(block);
         const bool emptyFiller = kind == BlockKind::Filler && block.length() <= 1;
         if (!emptyFiller) {
-            if (!firstMet)
-                text += QChar(u'\n');
+            if (!firstMet) text += QChar(u'\n');
             firstMet = false;
-            if (kind == BlockKind::HorizontalRule)
-                text += QChar(u'\n');
+            if (kind == BlockKind::HorizontalRule) text += QChar(u'\n');
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 const int start = std::max(from, fragment.position());
                 const int end = std::min(to, fragment.position() + fragment.length());
-                if (start >= end)
-                    continue;
+                if (start >= end) continue;
                 const QTextCharFormat format = fragment.charFormat();
                 QString piece = fragment.text().mid(start - fragment.position(), end - start);
-                if (format.isImageFormat())
-                    piece.replace(QChar::ObjectReplacementCharacter, QChar(u'\n'));
+                if (format.isImageFormat()) piece.replace(QChar::ObjectReplacementCharacter, QChar(u'\n'));
                 // A line separator is a line feed unless it stands for another character.
-                piece.replace(QChar::LineSeparator, format.hasProperty(prop::LineChar)
-                        ? QChar(char16_t(format.intProperty(prop::LineChar)))
-                        : QChar(u'\n'));
+                piece.replace(QChar::LineSeparator,
+                              format.hasProperty(prop::LineChar) ? QChar(char16_t(format.intProperty(prop::LineChar)))
+                                                                 : QChar(u'\n'));
                 text += piece;
             }
         }
-        if (block == lastBlock)
-            break;
+        if (block == lastBlock) break;
     }
     return text;
 }

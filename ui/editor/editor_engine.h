@@ -94,8 +94,14 @@ private:
     void startLoading();
     bool restore(const BasicHistoryEntry<Body>& entry);
     bool show(const std::optional<BasicHistoryEntry<Body>>& entry);
-    void changed(const Body& body) { if (onChange) onChange(body); }
-    void documentChanged() { if (onDocumentChange) onDocumentChange(); }
+    void changed(const Body& body)
+    {
+        if (onChange) onChange(body);
+    }
+    void documentChanged()
+    {
+        if (onDocumentChange) onDocumentChange();
+    }
 
     Clock m_clock;
     std::unique_ptr<NoteDocument> m_document;

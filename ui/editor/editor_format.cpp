@@ -17,8 +17,7 @@ namespace json = boost::json;
 
 bool Container::sameAttributes(const Container& other) const
 {
-    return kind == other.kind && start == other.start && listType == other.listType
-        && taskStatus == other.taskStatus;
+    return kind == other.kind && start == other.start && listType == other.listType && taskStatus == other.taskStatus;
 }
 
 quint64 newContainerId()
@@ -27,11 +26,20 @@ quint64 newContainerId()
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-std::string_view markTypeAt(int rank) { return markSpecs()[std::size_t(rank)].type; }
+std::string_view markTypeAt(int rank)
+{
+    return markSpecs()[std::size_t(rank)].type;
+}
 
-int markProperty(int rank) { return prop::MarkBase + rank; }
+int markProperty(int rank)
+{
+    return prop::MarkBase + rank;
+}
 
-bool markHasAttrs(int rank) { return !markSpecs()[std::size_t(rank)].attrs.empty(); }
+bool markHasAttrs(int rank)
+{
+    return !markSpecs()[std::size_t(rank)].attrs.empty();
+}
 
 BlockKind blockKind(const QTextBlockFormat& format)
 {
@@ -41,8 +49,7 @@ BlockKind blockKind(const QTextBlockFormat& format)
 ContainerPath containerPath(const QTextFormat& format, int property)
 {
     const QVariant value = format.property(property);
-    if (!value.isValid())
-        return {};
+    if (!value.isValid()) return {};
     return value.value<ContainerPath>();
 }
 
@@ -67,8 +74,7 @@ QString compactJson(const json::object& object)
 json::object parseJsonObject(const QString& text)
 {
     Result<json::value> value = parseJsonText(text.toStdString());
-    if (!value || !value->is_object())
-        return {};
+    if (!value || !value->is_object()) return {};
     return std::move(value->get_object());
 }
 
@@ -77,8 +83,7 @@ MarkSet marksOf(const QTextCharFormat& format)
     MarkSet marks;
     for (int rank = 0; rank < markCount; ++rank) {
         const QVariant value = format.property(markProperty(rank));
-        if (!value.isValid())
-            continue;
+        if (!value.isValid()) continue;
         marks[std::size_t(rank)] = markHasAttrs(rank) ? parseJsonObject(value.toString()) : json::object{};
     }
     return marks;
@@ -87,8 +92,7 @@ MarkSet marksOf(const QTextCharFormat& format)
 bool hasMarks(const QTextCharFormat& format)
 {
     for (int rank = 0; rank < markCount; ++rank)
-        if (format.hasProperty(markProperty(rank)))
-            return true;
+        if (format.hasProperty(markProperty(rank))) return true;
     return false;
 }
 
@@ -98,7 +102,7 @@ void setMark(QTextCharFormat& format, int rank, const json::object& attrs)
     // runs apart and the body gets two texts where one belongs.
     if (markHasAttrs(rank))
         format.setProperty(markProperty(rank),
-            compactJson(completeAttrs(markTypeAt(rank), boost::json::object{{"attrs", attrs}})));
+                           compactJson(completeAttrs(markTypeAt(rank), boost::json::object{{"attrs", attrs}})));
     else
         format.setProperty(markProperty(rank), true);
     applyMarkLook(format);

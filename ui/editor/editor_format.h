@@ -40,9 +40,9 @@ enum class ContainerKind : quint8 { Blockquote, BulletList, OrderedList, ListIte
 struct Container {
     quint64 id = 0;
     ContainerKind kind = ContainerKind::Blockquote;
-    qint64 start = 1;                      // orderedList
-    std::optional<QString> listType;       // orderedList `type`
-    std::optional<QString> taskStatus;     // listItem
+    qint64 start = 1; // orderedList
+    std::optional<QString> listType; // orderedList `type`
+    std::optional<QString> taskStatus; // listItem
 
     bool isList() const { return kind == ContainerKind::BulletList || kind == ContainerKind::OrderedList; }
     bool sameAttributes(const Container& other) const;
@@ -61,19 +61,19 @@ namespace prop {
 enum : int {
     BlockKind = QTextFormat::UserProperty + 1,
     HeadingLevel,
-    CodeLanguage,   // QString; absent means null
-    Path,           // ContainerPath
-    PathKey,        // int, the innermost container id: keeps format hashes apart
-    CodeBlockTag,   // bool on the char format of code-block text
-    LineChar,       // int on a U+2028 that stands for another character (CR, U+2028, U+2029 …)
-    HardBreak,      // bool on a U+2028 that is a `hardBreak`
-    InlineImage,    // QString: compact JSON of a markdownImage's attrs
-    ImageAttrs,     // QString: compact JSON of a clipboardImage's attrs without `src`
-    ImageKey,       // QString: the key of the picture in the document's image store
-    TablePath,      // ContainerPath of a table, on its frame format
+    CodeLanguage, // QString; absent means null
+    Path, // ContainerPath
+    PathKey, // int, the innermost container id: keeps format hashes apart
+    CodeBlockTag, // bool on the char format of code-block text
+    LineChar, // int on a U+2028 that stands for another character (CR, U+2028, U+2029 …)
+    HardBreak, // bool on a U+2028 that is a `hardBreak`
+    InlineImage, // QString: compact JSON of a markdownImage's attrs
+    ImageAttrs, // QString: compact JSON of a clipboardImage's attrs without `src`
+    ImageKey, // QString: the key of the picture in the document's image store
+    TablePath, // ContainerPath of a table, on its frame format
     TablePathKey,
-    CellAlignment,  // QString on a cell's format; absent means null
-    CellAbsent,     // bool: a cell a shorter row does not have
+    CellAlignment, // QString on a cell's format; absent means null
+    CellAbsent, // bool: a cell a shorter row does not have
     MarkBase = QTextFormat::UserProperty + 100, // + rank in the mark order
 };
 }

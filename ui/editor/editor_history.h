@@ -51,8 +51,7 @@ public:
     // `selectionBefore` is what undo restores, `after` with `selectionAfter` the new content.
     // A change less than `groupMillis` after the previous recorded change joins its step (the
     // step keeps its oldest content and selection). Clears redo.
-    void record(Content after, EditorSelection selectionBefore, EditorSelection selectionAfter,
-        qint64 nowMillis)
+    void record(Content after, EditorSelection selectionBefore, EditorSelection selectionAfter, qint64 nowMillis)
     {
         // A clock that went backwards never joins a step: grouping must not swallow a change
         // whose order we cannot tell.
@@ -62,8 +61,7 @@ public:
             m_undo.back().after = Entry{after, selectionAfter};
         } else {
             m_undo.push_back(Step{Entry{std::move(m_current), selectionBefore}, Entry{after, selectionAfter}});
-            if (int(m_undo.size()) > maxSteps)
-                m_undo.pop_front();
+            if (int(m_undo.size()) > maxSteps) m_undo.pop_front();
         }
         m_current = std::move(after);
         m_redo.clear();
@@ -80,8 +78,7 @@ public:
     // The entry to show after the move (body + selection), or nullopt when there is none.
     std::optional<Entry> undo()
     {
-        if (m_undo.empty())
-            return std::nullopt;
+        if (m_undo.empty()) return std::nullopt;
         m_redo.push_back(std::move(m_undo.back()));
         m_undo.pop_back();
         m_current = m_redo.back().before.body;
@@ -92,8 +89,7 @@ public:
 
     std::optional<Entry> redo()
     {
-        if (m_redo.empty())
-            return std::nullopt;
+        if (m_redo.empty()) return std::nullopt;
         m_undo.push_back(std::move(m_redo.back()));
         m_redo.pop_back();
         m_current = m_undo.back().after.body;

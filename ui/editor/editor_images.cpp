@@ -22,11 +22,9 @@ struct ImageAt {
 
 std::optional<ImageAt> imageAt(const QTextDocument& document, int blockPosition)
 {
-    if (blockPosition < 0 || blockPosition >= document.characterCount())
-        return std::nullopt;
+    if (blockPosition < 0 || blockPosition >= document.characterCount()) return std::nullopt;
     const QTextBlock block = document.findBlock(blockPosition);
-    if (!block.isValid() || kindOf(block) != BlockKind::ClipboardImage)
-        return std::nullopt;
+    if (!block.isValid() || kindOf(block) != BlockKind::ClipboardImage) return std::nullopt;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextCharFormat format = it.fragment().charFormat();
         if (format.isImageFormat() && format.hasProperty(prop::ImageKey))
@@ -46,8 +44,7 @@ json::object withoutSrc(const json::value& block)
 {
     json::object attrs;
     for (const auto& [key, value] : completeAttrs("clipboardImage", block))
-        if (key != "src")
-            attrs[key] = value;
+        if (key != "src") attrs[key] = value;
     return attrs;
 }
 
@@ -68,8 +65,7 @@ void setLayoutSize(QTextImageFormat& format, const json::object& attrs, int maxW
     const std::int64_t shown = width && *width > 0 ? *width : natural.value_or(0);
     format.clearProperty(QTextFormat::ImageWidth);
     format.clearProperty(QTextFormat::ImageHeight);
-    if (shown <= 0)
-        return;
+    if (shown <= 0) return;
     const int capped = int(std::min<std::int64_t>(shown, maxWidth));
     format.setWidth(capped);
     if (natural && naturalHeight && *natural > 0)
@@ -92,18 +88,15 @@ enum class Step { Grouped, Separate };
 // A command that changes the attributes of one image block; `change` answers the new
 // attributes (src left out) or nothing when it does not apply. Link edits are steps of their
 // own; the widths of one resize drag group like typing.
-template<typename Change>
+template <typename Change>
 Command attributeCommand(int blockPosition, Step step, Change change)
 {
     return [blockPosition, step, change](EditorState& state, Dispatch* dispatch) {
-        if (state.locked || !state.document)
-            return false;
+        if (state.locked || !state.document) return false;
         const auto image = imageAt(*state.document, blockPosition);
-        if (!image)
-            return false;
+        if (!image) return false;
         std::optional<json::object> attrs = change(storedAttrs(image->format));
-        if (!attrs)
-            return false;
+        if (!attrs) return false;
         if (dispatch) {
             dispatch->separateStep = step == Step::Separate;
             writeAttrs(state, *image, *attrs);
@@ -117,11 +110,9 @@ Command attributeCommand(int blockPosition, Step step, Change change)
 // first, as the insertion would.
 void leaveCodeBlock(EditorState& state)
 {
-    if (!isCodeBlock(state.document->findBlock(state.from())))
-        return;
+    if (!isCodeBlock(state.document->findBlock(state.from()))) return;
     QTextCursor cursor = state.cursor();
-    if (cursor.hasSelection())
-        cursor.removeSelectedText(); // the joined block keeps the code block's format
+    if (cursor.hasSelection()) cursor.removeSelectedText(); // the joined block keeps the code block's format
     const QTextBlock block = cursor.block();
     const int offset = cursor.position() - block.position();
     const int length = block.length() - 1;
@@ -131,8 +122,7 @@ void leaveCodeBlock(EditorState& state)
     }
     const QTextBlockFormat code = block.blockFormat();
     const QTextCharFormat codeChars = cursor.charFormat();
-    if (offset > 0)
-        cursor.insertBlock(code, codeChars);
+    if (offset > 0) cursor.insertBlock(code, codeChars);
     // At the start of (the rest of) the code block: the empty part before it is the slot.
     cursor.insertBlock(code, codeChars);
     const QTextBlock slot = cursor.block().previous();
@@ -149,16 +139,12 @@ Command insertImageBlocks(std::vector<json::value> imageBlocks)
     json::array content(imageBlocks.begin(), imageBlocks.end());
     const Body owner = makeBody(json::value(std::move(content)));
     return [owner](EditorState& state, Dispatch* dispatch) {
-        if (state.locked || !state.document)
-            return false;
+        if (state.locked || !state.document) return false;
         const json::array& blocks = owner->as_array();
-        if (blocks.empty())
-            return false;
+        if (blocks.empty()) return false;
         for (const json::value& block : blocks)
-            if (nodeType(block) != "clipboardImage")
-                return false;
-        if (!dispatch)
-            return true;
+            if (nodeType(block) != "clipboardImage") return false;
+        if (!dispatch) return true;
         dispatch->separateStep = true;
         leaveCodeBlock(state);
         return insertContent(state, blocks, owner);
@@ -168,8 +154,7 @@ Command insertImageBlocks(std::vector<json::value> imageBlocks)
 Command setImageWidth(int blockPosition, int width)
 {
     return attributeCommand(blockPosition, Step::Grouped, [width](json::object attrs) -> std::optional<json::object> {
-        if (width < minImageWidth)
-            return std::nullopt;
+        if (width < minImageWidth) return std::nullopt;
         attrs["width"] = width;
         return attrs;
     });
@@ -179,8 +164,7 @@ Command setImageWebLink(int blockPosition, std::string href)
 {
     return attributeCommand(blockPosition, Step::Separate, [href](json::object attrs) -> std::optional<json::object> {
         auto linked = withImageWebLink(asBlock(attrs), href);
-        if (!linked)
-            return std::nullopt;
+        if (!linked) return std::nullopt;
         return withoutSrc(*linked);
     });
 }
@@ -188,19 +172,17 @@ Command setImageWebLink(int blockPosition, std::string href)
 Command setImageNodeLink(int blockPosition, std::string nodeId, std::string anchorId)
 {
     return attributeCommand(blockPosition, Step::Separate,
-        [nodeId, anchorId](json::object attrs) -> std::optional<json::object> {
-            if (nodeId.empty())
-                return std::nullopt;
-            return withoutSrc(withImageNodeLink(asBlock(attrs), nodeId, anchorId));
-        });
+                            [nodeId, anchorId](json::object attrs) -> std::optional<json::object> {
+                                if (nodeId.empty()) return std::nullopt;
+                                return withoutSrc(withImageNodeLink(asBlock(attrs), nodeId, anchorId));
+                            });
 }
 
 Command clearImageLink(int blockPosition)
 {
     return attributeCommand(blockPosition, Step::Separate, [](json::object attrs) -> std::optional<json::object> {
         const json::value block = asBlock(attrs);
-        if (!hasImageLink(block) && attrText(block, "targetAnchorId").empty())
-            return std::nullopt;
+        if (!hasImageLink(block) && attrText(block, "targetAnchorId").empty()) return std::nullopt;
         return withoutSrc(withoutImageLink(block));
     });
 }
@@ -208,12 +190,9 @@ Command clearImageLink(int blockPosition)
 Command removeImageBlock(int blockPosition)
 {
     return [blockPosition](EditorState& state, Dispatch* dispatch) {
-        if (state.locked || !state.document)
-            return false;
-        if (!imageAt(*state.document, blockPosition))
-            return false;
-        if (!dispatch)
-            return true;
+        if (state.locked || !state.document) return false;
+        if (!imageAt(*state.document, blockPosition)) return false;
+        if (!dispatch) return true;
         dispatch->separateStep = true;
         // Cursors follow the edit, so the selection keeps its place around the removed block.
         QTextCursor anchor(state.document);
@@ -229,13 +208,11 @@ Command removeImageBlock(int blockPosition)
 std::optional<json::object> imageBlockAttrs(const QTextDocument& document, int blockPosition)
 {
     const auto image = imageAt(document, blockPosition);
-    if (!image)
-        return std::nullopt;
+    if (!image) return std::nullopt;
     const SharedSrc src = imageBlockSource(document, blockPosition);
     json::object attrs;
     attrs["src"] = src ? *src : json::string();
-    for (const auto& [key, value] : storedAttrs(image->format))
-        attrs[key] = value;
+    for (const auto& [key, value] : storedAttrs(image->format)) attrs[key] = value;
     return attrs;
 }
 
@@ -243,8 +220,7 @@ SharedSrc imageBlockSource(const QTextDocument& document, int blockPosition)
 {
     const auto image = imageAt(document, blockPosition);
     const auto* notes = qobject_cast<const NoteDocument*>(&document);
-    if (!image || !notes)
-        return {};
+    if (!image || !notes) return {};
     return notes->picture(image->format.stringProperty(prop::ImageKey));
 }
 

@@ -16,13 +16,10 @@ namespace {
 Result<void> checkTables(const json::value& element)
 {
     const std::string_view type = nodeType(element);
-    if (type == "table" && contentOf(element).empty())
-        return fail("A table without rows cannot be edited.");
-    if (type == "tableRow" && contentOf(element).empty())
-        return fail("A table row without cells cannot be edited.");
+    if (type == "table" && contentOf(element).empty()) return fail("A table without rows cannot be edited.");
+    if (type == "tableRow" && contentOf(element).empty()) return fail("A table row without cells cannot be edited.");
     for (const json::value& child : contentOf(element))
-        if (auto checked = checkTables(child); !checked)
-            return checked;
+        if (auto checked = checkTables(child); !checked) return checked;
     return {};
 }
 
@@ -32,16 +29,13 @@ Result<void> loadBody(NoteDocument& document, const Body& body, SplitLists lists
 {
     document.setUndoRedoEnabled(false);
     document.clear();
-    if (!body)
-        return fail("The note has no body.");
-    if (auto loadable = checkBodyLoadable(body); !loadable)
-        return loadable;
+    if (!body) return fail("The note has no body.");
+    if (auto loadable = checkBodyLoadable(body); !loadable) return loadable;
     // A body made of elements is read element by element: its whole value is never built.
     const bool shared = body.isDocument();
     if (shared) {
         for (const Body::Element& element : body.elements())
-            if (auto tables = checkTables(*element); !tables)
-                return tables;
+            if (auto tables = checkTables(*element); !tables) return tables;
     } else if (auto tables = checkTables(*body); !tables) {
         return tables;
     }
@@ -62,14 +56,16 @@ Result<void> loadBody(NoteDocument& document, const Body& body, SplitLists lists
         endsWithParagraph = !top.empty() && nodeType(top.back()) == "paragraph";
     }
     // The editor's document always ends with a paragraph.
-    if (!endsWithParagraph)
-        writer.startBlock(QTextBlockFormat());
+    if (!endsWithParagraph) writer.startBlock(QTextBlockFormat());
     group.endEditBlock();
     document.setLayoutEnabled(layout);
     document.prunePictures();
     return {};
 }
 
-Result<void> checkBodyTables(const json::value& element) { return checkTables(element); }
+Result<void> checkBodyTables(const json::value& element)
+{
+    return checkTables(element);
+}
 
 } // namespace nivora

@@ -13,8 +13,7 @@ namespace {
 bool sameMarks(const QTextCharFormat& a, const QTextCharFormat& b)
 {
     for (int rank = 0; rank < markCount; ++rank) {
-        if (a.property(markProperty(rank)) != b.property(markProperty(rank)))
-            return false;
+        if (a.property(markProperty(rank)) != b.property(markProperty(rank))) return false;
     }
     return true;
 }
@@ -22,17 +21,13 @@ bool sameMarks(const QTextCharFormat& a, const QTextCharFormat& b)
 // A hard break and an image stand between pieces; they are no text.
 bool cutsPieces(QChar c, const QTextCharFormat& format)
 {
-    if (c == QChar::LineSeparator)
-        return format.boolProperty(prop::HardBreak);
+    if (c == QChar::LineSeparator) return format.boolProperty(prop::HardBreak);
     return c == QChar::ObjectReplacementCharacter && format.isImageFormat();
 }
 
 class PieceCollector {
 public:
-    explicit PieceCollector(std::vector<SearchPiece>& pieces)
-        : m_pieces(pieces)
-    {
-    }
+    explicit PieceCollector(std::vector<SearchPiece>& pieces) : m_pieces(pieces) {}
 
     void add(QChar c, int position, const QTextCharFormat& format)
     {
@@ -40,8 +35,7 @@ public:
             finish();
             return;
         }
-        if (m_open && !sameMarks(m_format, format))
-            finish();
+        if (m_open && !sameMarks(m_format, format)) finish();
         if (!m_open) {
             m_piece = {QString(), position};
             m_format = format;
@@ -49,15 +43,13 @@ public:
         }
         // A line separator standing for another character is that character in the body.
         if (c == QChar::LineSeparator)
-            c = format.hasProperty(prop::LineChar) ? QChar(char16_t(format.intProperty(prop::LineChar)))
-                                                   : QChar(u'\n');
+            c = format.hasProperty(prop::LineChar) ? QChar(char16_t(format.intProperty(prop::LineChar))) : QChar(u'\n');
         m_piece.text += c;
     }
 
     void finish()
     {
-        if (m_open && !m_piece.text.isEmpty())
-            m_pieces.push_back(std::move(m_piece));
+        if (m_open && !m_piece.text.isEmpty()) m_pieces.push_back(std::move(m_piece));
         m_open = false;
     }
 
@@ -79,18 +71,14 @@ std::vector<SearchPiece> documentSearchPieces(const QTextDocument& document)
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             const QString text = fragment.text();
-            for (qsizetype i = 0; i < text.size(); ++i)
-                collector.add(text[i], fragment.position() + int(i), format);
+            for (qsizetype i = 0; i < text.size(); ++i) collector.add(text[i], fragment.position() + int(i), format);
         }
         collector.finish();
     }
     return pieces;
 }
 
-EditorSearch::EditorSearch(const QTextDocument& document)
-    : m_document(&document)
-{
-}
+EditorSearch::EditorSearch(const QTextDocument& document) : m_document(&document) {}
 
 void EditorSearch::setQuery(const QString& query)
 {
@@ -101,16 +89,14 @@ void EditorSearch::setQuery(const QString& query)
 
 bool EditorSearch::next()
 {
-    if (m_matches.empty())
-        return false;
+    if (m_matches.empty()) return false;
     m_index = nextMatchIndex(m_index, count());
     return true;
 }
 
 bool EditorSearch::previous()
 {
-    if (m_matches.empty())
-        return false;
+    if (m_matches.empty()) return false;
     m_index = previousMatchIndex(m_index, count());
     return true;
 }
@@ -124,8 +110,7 @@ void EditorSearch::recompute(const QTextDocument& document)
 void EditorSearch::recompute()
 {
     m_matches.clear();
-    if (!m_document || m_query.isEmpty())
-        return;
+    if (!m_document || m_query.isEmpty()) return;
     m_matches = findNoteMatches(documentSearchPieces(*m_document), m_query);
 }
 
@@ -136,8 +121,7 @@ int EditorSearch::activeMatchNumber() const
 
 std::optional<NoteSearchMatch> EditorSearch::activeMatch() const
 {
-    if (m_matches.empty())
-        return std::nullopt;
+    if (m_matches.empty()) return std::nullopt;
     return m_matches[std::size_t(activeMatchNumber())];
 }
 

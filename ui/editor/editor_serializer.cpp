@@ -35,8 +35,7 @@ json::object element(std::string_view type)
 
 void setContent(json::object& out, json::array content)
 {
-    if (!content.empty())
-        out["content"] = std::move(content);
+    if (!content.empty()) out["content"] = std::move(content);
 }
 
 // The mark properties of a format as stored, compared without parsing.
@@ -45,8 +44,7 @@ using MarkValues = std::array<QVariant, markCount>;
 MarkValues markValues(const QTextCharFormat& format)
 {
     MarkValues values;
-    for (int rank = 0; rank < markCount; ++rank)
-        values[std::size_t(rank)] = format.property(markProperty(rank));
+    for (int rank = 0; rank < markCount; ++rank) values[std::size_t(rank)] = format.property(markProperty(rank));
     return values;
 }
 
@@ -57,8 +55,7 @@ json::array marksJson(const MarkValues& values)
     const bool code = values[std::size_t(codeRank)].isValid();
     for (int rank = 0; rank < markCount; ++rank) {
         const QVariant& value = values[std::size_t(rank)];
-        if (!value.isValid() || (code && rank != codeRank))
-            continue;
+        if (!value.isValid() || (code && rank != codeRank)) continue;
         json::object mark = element(markTypeAt(rank));
         if (markHasAttrs(rank))
             mark["attrs"] = completeAttrs(markTypeAt(rank), json::object{{"attrs", parseJsonObject(value.toString())}});
@@ -78,11 +75,8 @@ struct InlineResult {
 class Serializer {
 public:
     Serializer(const QTextDocument& document, PictureForm pictures)
-        : m_document(document)
-        , m_notes(qobject_cast<const NoteDocument*>(&document))
-        , m_pictures(pictures)
-    {
-    }
+        : m_document(document), m_notes(qobject_cast<const NoteDocument*>(&document)), m_pictures(pictures)
+    {}
 
     // The content of a table cell.
     json::array frameContent(QTextFrame::iterator it)
@@ -90,8 +84,7 @@ public:
         Level level;
         for (; !it.atEnd(); ++it) {
             if (QTextFrame* frame = it.currentFrame()) {
-                if (auto* table = qobject_cast<QTextTable*>(frame))
-                    this->table(level, *table);
+                if (auto* table = qobject_cast<QTextTable*>(frame)) this->table(level, *table);
                 continue;
             }
             block(level, it.currentBlock());
@@ -116,11 +109,9 @@ public:
             }
             // A table starts with its first cell's first block.
             m_itemStart = frame->firstPosition();
-            if (auto* table = qobject_cast<QTextTable*>(frame))
-                this->table(level, *table);
+            if (auto* table = qobject_cast<QTextTable*>(frame)) this->table(level, *table);
             const int last = frame->lastPosition();
-            while (textBlock.isValid() && textBlock.position() <= last)
-                textBlock = textBlock.next();
+            while (textBlock.isValid() && textBlock.position() <= last) textBlock = textBlock.next();
         }
         closeTo(level, 0);
         const bool names = m_pictures == PictureForm::Name && m_notes && m_notes->hasPictures();
@@ -179,11 +170,10 @@ private:
         const ContainerPath path = repaired(rawPath, forBlock);
         std::size_t common = 0;
         while (common < level.stack.size() && common < std::size_t(path.items.size())
-            && level.stack[common].container.id == path.items[qsizetype(common)].id)
+               && level.stack[common].container.id == path.items[qsizetype(common)].id)
             ++common;
         closeTo(level, common);
-        if (level.stack.empty() && !path.items.isEmpty())
-            level.openedAt = m_itemStart;
+        if (level.stack.empty() && !path.items.isEmpty()) level.openedAt = m_itemStart;
         for (qsizetype i = qsizetype(common); i < path.items.size(); ++i)
             level.stack.push_back(Open{path.items[i], {}});
     }
@@ -211,27 +201,23 @@ private:
         const Container& c = open.container;
         json::object out;
         switch (c.kind) {
-        case ContainerKind::Blockquote:
-            out = element("blockquote");
-            break;
-        case ContainerKind::BulletList:
-            out = element("bulletList");
-            break;
-        case ContainerKind::OrderedList: {
-            out = element("orderedList");
-            json::object attrs;
-            attrs["start"] = c.start;
-            attrs["type"] = c.listType ? json::value(toUtf8(*c.listType)) : json::value(nullptr);
-            out["attrs"] = std::move(attrs);
-            break;
-        }
-        case ContainerKind::ListItem: {
-            out = element("listItem");
-            json::object attrs;
-            attrs["taskStatus"] = c.taskStatus ? json::value(toUtf8(*c.taskStatus)) : json::value(nullptr);
-            out["attrs"] = std::move(attrs);
-            break;
-        }
+            case ContainerKind::Blockquote: out = element("blockquote"); break;
+            case ContainerKind::BulletList: out = element("bulletList"); break;
+            case ContainerKind::OrderedList: {
+                out = element("orderedList");
+                json::object attrs;
+                attrs["start"] = c.start;
+                attrs["type"] = c.listType ? json::value(toUtf8(*c.listType)) : json::value(nullptr);
+                out["attrs"] = std::move(attrs);
+                break;
+            }
+            case ContainerKind::ListItem: {
+                out = element("listItem");
+                json::object attrs;
+                attrs["taskStatus"] = c.taskStatus ? json::value(toUtf8(*c.taskStatus)) : json::value(nullptr);
+                out["attrs"] = std::move(attrs);
+                break;
+            }
         }
         setContent(out, std::move(open.content));
         return out;
@@ -245,8 +231,8 @@ private:
         }
         json::array& target = level.stack.back().content;
         // An item starts with a paragraph.
-        if (!level.stack.empty() && level.stack.back().container.kind == ContainerKind::ListItem
-            && target.empty() && nodeType(out) != "paragraph")
+        if (!level.stack.empty() && level.stack.back().container.kind == ContainerKind::ListItem && target.empty()
+            && nodeType(out) != "paragraph")
             target.push_back(element("paragraph"));
         target.push_back(std::move(out));
     }
@@ -260,8 +246,7 @@ private:
 
         if (kind == BlockKind::Filler) {
             sync(level, path, false);
-            if (empty)
-                return;
+            if (empty) return;
         } else {
             sync(level, path);
         }
@@ -334,8 +319,7 @@ private:
         if (cache && cache->code == code && cache->runs == runs && cache->text == text)
             return InlineResult{cache->content, cache->plainText, {}};
         InlineResult result = inlineContent(textBlock, code);
-        if (!result.strayImages.empty())
-            return result;
+        if (!result.strayImages.empty()) return result;
         if (!cache) {
             cache = new InlineCache;
             QTextBlock(textBlock).setUserData(cache);
@@ -350,8 +334,7 @@ private:
 
     void appendStray(Level& level, InlineResult& inlines)
     {
-        for (json::object& image : inlines.strayImages)
-            append(level, std::move(image));
+        for (json::object& image : inlines.strayImages) append(level, std::move(image));
     }
 
     json::object imageBlockJson(const QTextImageFormat& format) const
@@ -364,11 +347,10 @@ private:
             attrs["src"] = name.toStdString();
         else
             attrs["src"] = src ? json::value(*src) : json::value(json::string());
-        const json::object rest = completeAttrs("clipboardImage",
-            json::object{{"attrs", parseJsonObject(format.stringProperty(prop::ImageAttrs))}});
+        const json::object rest = completeAttrs(
+            "clipboardImage", json::object{{"attrs", parseJsonObject(format.stringProperty(prop::ImageAttrs))}});
         for (const auto& [key, value] : rest)
-            if (key != "src")
-                attrs[key] = value;
+            if (key != "src") attrs[key] = value;
         out["attrs"] = std::move(attrs);
         return out;
     }
@@ -379,12 +361,10 @@ private:
         QString pending;
         MarkValues pendingMarks;
         auto flush = [&] {
-            if (pending.isEmpty())
-                return;
+            if (pending.isEmpty()) return;
             json::object text = element("text");
             const json::array marks = marksJson(pendingMarks);
-            if (!marks.empty())
-                text["marks"] = marks;
+            if (!marks.empty()) text["marks"] = marks;
             text["text"] = toUtf8(pending);
             result.content.push_back(std::move(text));
             pending.clear();
@@ -402,8 +382,7 @@ private:
             }
             if (code) {
                 for (QChar c : text) {
-                    if (c == QChar::ObjectReplacementCharacter && format.isImageFormat())
-                        continue;
+                    if (c == QChar::ObjectReplacementCharacter && format.isImageFormat()) continue;
                     if (c == QChar::LineSeparator)
                         result.plainText += format.hasProperty(prop::LineChar)
                             ? QChar(char16_t(format.intProperty(prop::LineChar)))
@@ -418,11 +397,11 @@ private:
                 flush();
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     json::object image = element("markdownImage");
-                    image["attrs"] = completeAttrs("markdownImage",
+                    image["attrs"] = completeAttrs(
+                        "markdownImage",
                         json::object{{"attrs", parseJsonObject(format.stringProperty(prop::InlineImage))}});
                     const json::array markArray = marksJson(marks);
-                    if (!markArray.empty())
-                        image["marks"] = markArray;
+                    if (!markArray.empty()) image["marks"] = markArray;
                     result.content.push_back(std::move(image));
                 }
                 continue;
@@ -432,20 +411,17 @@ private:
                 for (qsizetype i = 0; i < text.size(); ++i) {
                     json::object hardBreak = element("hardBreak");
                     const json::array markArray = marksJson(marks);
-                    if (!markArray.empty())
-                        hardBreak["marks"] = markArray;
+                    if (!markArray.empty()) hardBreak["marks"] = markArray;
                     result.content.push_back(std::move(hardBreak));
                 }
                 continue;
             }
             // Runs whose marks are written alike are one text, however their properties differ.
-            if (marks != pendingMarks && !pending.isEmpty() && marksJson(marks) != marksJson(pendingMarks))
-                flush();
+            if (marks != pendingMarks && !pending.isEmpty() && marksJson(marks) != marksJson(pendingMarks)) flush();
             pendingMarks = marks;
             if (format.hasProperty(prop::LineChar)) {
                 const QChar original(char16_t(format.intProperty(prop::LineChar)));
-                for (QChar c : text)
-                    pending += c == QChar::LineSeparator ? original : c;
+                for (QChar c : text) pending += c == QChar::LineSeparator ? original : c;
             } else if (text.contains(QChar::LineSeparator)) {
                 QString converted = text;
                 converted.replace(QChar::LineSeparator, QChar(u'\n'));
@@ -461,8 +437,7 @@ private:
     void table(Level& level, const QTextTable& table)
     {
         sync(level, containerPath(table.format(), prop::TablePath));
-        if (auto out = tableJson(table))
-            append(level, std::move(*out));
+        if (auto out = tableJson(table)) append(level, std::move(*out));
     }
 
     std::optional<json::object> tableJson(const QTextTable& table)
@@ -472,28 +447,25 @@ private:
             json::array cells;
             for (int c = 0; c < table.columns(); ++c) {
                 const QTextTableCell cell = table.cellAt(r, c);
-                if (!cell.isValid() || cell.row() != r || cell.column() != c)
-                    continue;
+                if (!cell.isValid() || cell.row() != r || cell.column() != c) continue;
                 json::array content = frameContent(cell.begin());
                 const QTextCharFormat cellFormat = cell.format();
-                if (cellFormat.boolProperty(prop::CellAbsent) && content.empty())
-                    continue;
+                if (cellFormat.boolProperty(prop::CellAbsent) && content.empty()) continue;
                 json::object out = element("tableCell");
                 json::object attrs;
                 const QVariant alignment = cellFormat.property(prop::CellAlignment);
-                attrs["alignment"] = alignment.isValid() ? json::value(toUtf8(alignment.toString())) : json::value(nullptr);
+                attrs["alignment"] = alignment.isValid() ? json::value(toUtf8(alignment.toString()))
+                                                         : json::value(nullptr);
                 out["attrs"] = std::move(attrs);
                 setContent(out, std::move(content));
                 cells.push_back(std::move(out));
             }
-            if (cells.empty())
-                continue;
+            if (cells.empty()) continue;
             json::object row = element("tableRow");
             row["content"] = std::move(cells);
             rows.push_back(std::move(row));
         }
-        if (rows.empty())
-            return std::nullopt;
+        if (rows.empty()) return std::nullopt;
         json::object out = element("table");
         out["content"] = std::move(rows);
         return out;
@@ -511,8 +483,7 @@ QTextFrame* topLevelFrameOf(const QTextDocument& document, const QTextBlock& blo
 {
     QTextFrame* root = document.rootFrame();
     QTextFrame* frame = document.frameAt(block.position());
-    while (frame && frame != root && frame->parentFrame() != root)
-        frame = frame->parentFrame();
+    while (frame && frame != root && frame->parentFrame() != root) frame = frame->parentFrame();
     return frame ? frame : root;
 }
 
@@ -526,8 +497,7 @@ bool holdsPictureName(const json::value& element, const NoteDocument& document)
         return src && src->is_string() && document.pictureForSource(src->get_string());
     }
     for (const json::value& child : contentOf(element))
-        if (holdsPictureName(child, document))
-            return true;
+        if (holdsPictureName(child, document)) return true;
     return false;
 }
 
@@ -552,8 +522,7 @@ json::value serializeDocument(const QTextDocument& document, PictureForm picture
     json::array content;
     for (TopLevelElement& top : serializeTopLevel(document, 0, document.characterCount(), pictures))
         content.push_back(std::move(top.element));
-    if (content.empty() || nodeType(content.back()) != "paragraph")
-        content.push_back(element("paragraph"));
+    if (content.empty() || nodeType(content.back()) != "paragraph") content.push_back(element("paragraph"));
     json::object doc = element("doc");
     doc["content"] = std::move(content);
     return doc;

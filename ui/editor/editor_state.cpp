@@ -18,9 +18,15 @@ QTextCursor EditorState::cursor() const
     return cursor;
 }
 
-BlockKind kindOf(const QTextBlock& block) { return blockKind(block.blockFormat()); }
+BlockKind kindOf(const QTextBlock& block)
+{
+    return blockKind(block.blockFormat());
+}
 
-ContainerPath pathOf(const QTextBlock& block) { return containerPath(block.blockFormat()); }
+ContainerPath pathOf(const QTextBlock& block)
+{
+    return containerPath(block.blockFormat());
+}
 
 void setBlockPath(const QTextBlock& block, const ContainerPath& path)
 {
@@ -40,8 +46,7 @@ void setBlockKind(const QTextBlock& block, BlockKind kind)
         format.clearProperty(prop::HeadingLevel);
         format.clearProperty(QTextFormat::HeadingLevel);
     }
-    if (kind != BlockKind::CodeBlock)
-        format.clearProperty(prop::CodeLanguage);
+    if (kind != BlockKind::CodeBlock) format.clearProperty(prop::CodeLanguage);
     QTextCursor(block).setBlockFormat(format);
 }
 
@@ -52,23 +57,27 @@ bool isTextBlock(const QTextBlock& block)
         || kind == BlockKind::Filler;
 }
 
-bool isCodeBlock(const QTextBlock& block) { return kindOf(block) == BlockKind::CodeBlock; }
+bool isCodeBlock(const QTextBlock& block)
+{
+    return kindOf(block) == BlockKind::CodeBlock;
+}
 
 bool opensListItem(const QTextBlock& block)
 {
     const ContainerPath path = pathOf(block);
-    if (path.items.isEmpty() || path.items.last().kind != ContainerKind::ListItem)
-        return false;
+    if (path.items.isEmpty() || path.items.last().kind != ContainerKind::ListItem) return false;
     const std::vector<FrameItem> items = regionItems(block);
     const int index = itemIndex(items, block);
-    if (index <= 0)
-        return true;
+    if (index <= 0) return true;
     const ContainerPath previous = items[std::size_t(index - 1)].path();
     const qsizetype depth = path.items.size();
     return previous.items.size() < depth || previous.items[depth - 1].id != path.items.last().id;
 }
 
-QTextFrame* frameOf(const QTextBlock& block) { return QTextCursor(block).currentFrame(); }
+QTextFrame* frameOf(const QTextBlock& block)
+{
+    return QTextCursor(block).currentFrame();
+}
 
 ContainerPath FrameItem::path() const
 {
@@ -127,8 +136,7 @@ std::vector<FrameItem> itemsBetween(const QTextBlock& first, const QTextBlock& l
 {
     std::vector<FrameItem> items;
     const Region region = regionOf(first);
-    if (!(region == regionOf(last)))
-        return items;
+    if (!(region == regionOf(last))) return items;
     bool inside = false;
     for (auto it = region.begin; !it.atEnd(); ++it) {
         FrameItem item;
@@ -140,12 +148,9 @@ std::vector<FrameItem> itemsBetween(const QTextBlock& first, const QTextBlock& l
             item.block = it.currentBlock();
         const bool holdsFirst = item.table ? containsBlock(item.table, first) : item.block == first;
         const bool holdsLast = item.table ? containsBlock(item.table, last) : item.block == last;
-        if (holdsFirst)
-            inside = true;
-        if (inside)
-            items.push_back(item);
-        if (holdsLast)
-            break;
+        if (holdsFirst) inside = true;
+        if (inside) items.push_back(item);
+        if (holdsLast) break;
     }
     return items;
 }
@@ -167,8 +172,7 @@ int itemIndex(const std::vector<FrameItem>& items, const QTextBlock& block)
 {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const FrameItem& item = items[i];
-        if (item.table ? containsBlock(item.table, block) : item.block == block)
-            return int(i);
+        if (item.table ? containsBlock(item.table, block) : item.block == block) return int(i);
     }
     return -1;
 }
@@ -185,10 +189,8 @@ std::vector<QTextBlock> selectedTextBlocks(const EditorState& state)
     std::vector<QTextBlock> blocks;
     const QTextBlock last = state.document->findBlock(state.to());
     for (QTextBlock block = state.document->findBlock(state.from()); block.isValid(); block = block.next()) {
-        if (isTextBlock(block))
-            blocks.push_back(block);
-        if (block == last)
-            break;
+        if (isTextBlock(block)) blocks.push_back(block);
+        if (block == last) break;
     }
     return blocks;
 }
@@ -210,8 +212,7 @@ QTextBlock insertBlockAfter(const QTextBlock& block, const ContainerPath& path, 
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock);
     QTextBlockFormat format;
-    if (kind != BlockKind::Paragraph)
-        format.setProperty(prop::BlockKind, int(kind));
+    if (kind != BlockKind::Paragraph) format.setProperty(prop::BlockKind, int(kind));
     setContainerPath(format, path);
     QTextCharFormat chars = plainFormat();
     if (kind == BlockKind::CodeBlock) {
@@ -284,21 +285,16 @@ QTextCharFormat typingFormat(const QTextDocument& document, int position)
     }
     std::optional<QTextCharFormat> before;
     std::optional<QTextCharFormat> after;
-    if (position > block.position())
-        before = formatOfCharacter(block, position - 1);
-    if (position < block.position() + block.length() - 1)
-        after = formatOfCharacter(block, position);
+    if (position > block.position()) before = formatOfCharacter(block, position - 1);
+    if (position < block.position() + block.length() - 1) after = formatOfCharacter(block, position);
     const std::optional<QTextCharFormat>& main = before ? before : after;
     const std::optional<QTextCharFormat>& other = before ? after : before;
-    if (!main)
-        return result;
+    if (!main) return result;
     for (int rank = 0; rank < markCount; ++rank) {
         const QVariant value = main->property(markProperty(rank));
-        if (!value.isValid())
-            continue;
+        if (!value.isValid()) continue;
         const bool inclusive = markSpecs()[std::size_t(rank)].inclusive;
-        if (!inclusive && (!other || other->property(markProperty(rank)) != value))
-            continue;
+        if (!inclusive && (!other || other->property(markProperty(rank)) != value)) continue;
         result.setProperty(markProperty(rank), value);
     }
     applyMarkLook(result);

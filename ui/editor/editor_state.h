@@ -85,8 +85,7 @@ QTextBlock blockAfter(QTextTable* table);
 QTextBlock blockBefore(QTextTable* table);
 
 // A new empty paragraph inserted after `block` with the given path; returns it.
-QTextBlock insertBlockAfter(const QTextBlock& block, const ContainerPath& path,
-    BlockKind kind = BlockKind::Paragraph);
+QTextBlock insertBlockAfter(const QTextBlock& block, const ContainerPath& path, BlockKind kind = BlockKind::Paragraph);
 // Removes a whole block (its text and its separator).
 void removeBlock(const QTextBlock& block);
 

@@ -18,19 +18,14 @@
 
 namespace nivora {
 
-NoteDocument::NoteDocument(QObject* parent)
-    : QTextDocument(parent)
-{
-}
+NoteDocument::NoteDocument(QObject* parent) : QTextDocument(parent) {}
 
 QString NoteDocument::addPicture(const SharedSrc& src)
 {
     for (const Entry& entry : m_pictures)
-        if (entry.src == src)
-            return entry.name;
+        if (entry.src == src) return entry.name;
     for (const Entry& entry : m_pictures)
-        if (entry.src->size() == src->size()
-            && std::memcmp(entry.src->data(), src->data(), src->size()) == 0)
+        if (entry.src->size() == src->size() && std::memcmp(entry.src->data(), src->data(), src->size()) == 0)
             return entry.name;
     Entry entry{QStringLiteral("nivora-picture:%1").arg(m_nextPicture++), src};
     m_pictures.push_back(entry);
@@ -40,16 +35,14 @@ QString NoteDocument::addPicture(const SharedSrc& src)
 SharedSrc NoteDocument::picture(const QString& name) const
 {
     for (const Entry& entry : m_pictures)
-        if (entry.name == name)
-            return entry.src;
+        if (entry.name == name) return entry.src;
     return {};
 }
 
 void NoteDocument::sharePicturesFrom(const NoteDocument& other)
 {
     for (const Entry& entry : other.m_pictures)
-        if (!picture(entry.name))
-            m_pictures.push_back(entry);
+        if (!picture(entry.name)) m_pictures.push_back(entry);
     // Pictures added later must not take a name that came over.
     m_nextPicture = std::max(m_nextPicture, other.m_nextPicture);
 }
@@ -58,8 +51,7 @@ void NoteDocument::prunePictures()
 {
     std::set<QString> used;
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
-        if (blockKind(block.blockFormat()) != BlockKind::ClipboardImage)
-            continue;
+        if (blockKind(block.blockFormat()) != BlockKind::ClipboardImage) continue;
         for (auto it = block.begin(); !it.atEnd(); ++it)
             if (it.fragment().charFormat().hasProperty(prop::ImageKey))
                 used.insert(it.fragment().charFormat().stringProperty(prop::ImageKey));
@@ -72,15 +64,13 @@ namespace {
 QImage decodeForDisplay(std::string_view src, int maxWidth)
 {
     const auto bytes = decodeDataUrl(src);
-    if (!bytes)
-        return {};
+    if (!bytes) return {};
     QBuffer buffer;
     buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize natural = reader.size();
-    if (natural.isValid() && !isAcceptableImageSize(natural.width(), natural.height()))
-        return {};
+    if (natural.isValid() && !isAcceptableImageSize(natural.width(), natural.height())) return {};
     if (natural.isValid() && natural.width() > maxWidth && maxWidth > 0)
         reader.setScaledSize(natural.scaled(maxWidth, natural.height(), Qt::KeepAspectRatio));
     return reader.read();
@@ -90,8 +80,7 @@ QImage decodeForDisplay(std::string_view src, int maxWidth)
 SharedSrc NoteDocument::pictureForSource(std::string_view src) const
 {
     static constexpr std::string_view prefix = "nivora-picture:";
-    if (src.substr(0, prefix.size()) != prefix)
-        return {};
+    if (src.substr(0, prefix.size()) != prefix) return {};
     return picture(QString::fromUtf8(src.data(), qsizetype(src.size())));
 }
 
@@ -99,26 +88,20 @@ QVariant NoteDocument::loadResource(int type, const QUrl& name)
 {
     // Only our own pictures and inline data pictures are drawn: a note never makes the editor
     // read local files or the network.
-    if (type != QTextDocument::ImageResource)
-        return {};
+    if (type != QTextDocument::ImageResource) return {};
     const QString key = name.toString();
     if (name.scheme() == QLatin1String("data")) {
         const QByteArray src = key.toUtf8();
-        if (!isAllowedImageSource(src.toStdString()))
-            return {};
+        if (!isAllowedImageSource(src.toStdString())) return {};
         const QImage image = decodeForDisplay(std::string_view(src.data(), std::size_t(src.size())), m_maxDisplayWidth);
         return image.isNull() ? QVariant() : QVariant(image);
     }
-    if (name.scheme() != QLatin1String("nivora-picture"))
-        return {};
-    if (auto cached = m_decoded.constFind(key); cached != m_decoded.cend())
-        return *cached;
+    if (name.scheme() != QLatin1String("nivora-picture")) return {};
+    if (auto cached = m_decoded.constFind(key); cached != m_decoded.cend()) return *cached;
     const SharedSrc src = picture(key);
-    if (!src)
-        return {};
+    if (!src) return {};
     const QImage image = decodeForDisplay(std::string_view(src->data(), src->size()), m_maxDisplayWidth);
-    if (image.isNull())
-        return {};
+    if (image.isNull()) return {};
     m_decoded.insert(key, image);
     return image;
 }

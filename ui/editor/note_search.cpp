@@ -28,14 +28,12 @@ LoweredPiece lowerPiece(const QString& text)
     LoweredPiece piece{lowerJapanese(text), {}, {}};
     // Lower-case mappings keep UTF-16 length except for a few expansions, so an equal length
     // means every unit maps to itself.
-    if (piece.text.size() == text.size())
-        return piece;
+    if (piece.text.size() == text.size()) return piece;
 
     QString joined;
     joined.reserve(piece.text.size());
     for (qsizetype i = 0; i < text.size();) {
-        const bool pair
-            = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const qsizetype width = pair ? 2 : 1;
         const QString lowered = lowerJapanese(text.mid(i, width));
         joined += lowered;
@@ -47,29 +45,24 @@ LoweredPiece lowerPiece(const QString& text)
     }
     // Lowering code point by code point loses context rules (a final sigma), so keep the whole
     // text's lowering when it lines up with the map, else the joined one the map was built from.
-    if (joined.size() != piece.text.size())
-        piece.text = joined;
+    if (joined.size() != piece.text.size()) piece.text = joined;
     return piece;
 }
 
 } // namespace
 
-std::vector<NoteSearchMatch> findNoteMatches(
-    const std::vector<SearchPiece>& pieces, const QString& query)
+std::vector<NoteSearchMatch> findNoteMatches(const std::vector<SearchPiece>& pieces, const QString& query)
 {
     std::vector<NoteSearchMatch> matches;
-    if (query.isEmpty())
-        return matches;
+    if (query.isEmpty()) return matches;
     const QString needle = lowerJapanese(query);
     for (const SearchPiece& source : pieces) {
-        if (source.text.isEmpty())
-            continue;
+        if (source.text.isEmpty()) continue;
         const LoweredPiece piece = lowerPiece(source.text);
         qsizetype from = 0;
         while (true) {
             const qsizetype found = piece.text.indexOf(needle, from);
-            if (found < 0)
-                break;
+            if (found < 0) break;
             // A match that begins or ends inside one character's expansion covers that whole
             // character.
             const int start = piece.startOf(found);
@@ -77,8 +70,7 @@ std::vector<NoteSearchMatch> findNoteMatches(
             matches.push_back({source.position + start, end - start});
             // Go on after the original characters just covered, so matches never share one.
             from = found + needle.size();
-            while (from < piece.text.size() && piece.startOf(from) < end)
-                ++from;
+            while (from < piece.text.size() && piece.startOf(from) < end) ++from;
         }
     }
     return matches;
@@ -101,10 +93,8 @@ int activeMatchNumber(int index, int count)
 
 QString searchCounterText(const QString& query, int index, int count)
 {
-    if (query.isEmpty())
-        return {};
-    if (count <= 0)
-        return QStringLiteral("0件");
+    if (query.isEmpty()) return {};
+    if (count <= 0) return QStringLiteral("0件");
     return QString::number(activeMatchNumber(index, count) + 1) + u'/' + QString::number(count);
 }
 

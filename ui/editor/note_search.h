@@ -23,8 +23,7 @@ struct NoteSearchMatch {
 
 // Occurrences of the query in each piece, both lower-cased by Japanese rules, left to right
 // without overlaps, in piece order. An empty query finds nothing.
-std::vector<NoteSearchMatch> findNoteMatches(
-    const std::vector<SearchPiece>& pieces, const QString& query);
+std::vector<NoteSearchMatch> findNoteMatches(const std::vector<SearchPiece>& pieces, const QString& query);
 
 // The index after Enter and Shift+Enter; unchanged when there is no match.
 int nextMatchIndex(int index, int count);

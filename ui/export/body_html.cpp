@@ -24,21 +24,16 @@ void renderBlock(const json::value& node, std::string& out);
 
 void renderChildren(Children children, std::string& out)
 {
-    for (const json::value& child : children)
-        renderBlock(child, out);
+    for (const json::value& child : children) renderBlock(child, out);
 }
 
 // Only the four presentational marks survive; links, anchors and underline print as plain text.
 std::string_view markTag(std::string_view type)
 {
-    if (type == "bold")
-        return "strong";
-    if (type == "italic")
-        return "em";
-    if (type == "strike")
-        return "s";
-    if (type == "code")
-        return "code";
+    if (type == "bold") return "strong";
+    if (type == "italic") return "em";
+    if (type == "strike") return "s";
+    if (type == "code") return "code";
     return {};
 }
 
@@ -71,26 +66,24 @@ void renderInline(const json::value& node, std::string& out)
     } else if (view.type == "text") {
         appendMarkedText(view, out);
     } else {
-        for (const json::value& child : view.content)
-            renderInline(child, out);
+        for (const json::value& child : view.content) renderInline(child, out);
     }
 }
 
 void renderInlineContent(Children children, std::string& out)
 {
-    for (const json::value& child : children)
-        renderInline(child, out);
+    for (const json::value& child : children) renderInline(child, out);
 }
 
 bool isPrintableImageSource(std::string_view source)
 {
     static constexpr std::string_view lead = "data:image/";
     static constexpr std::array<std::string_view, 5> kinds = {"png", "jpeg", "webp", "gif", "bmp"};
-    if (!startsWithIgnoringAsciiCase(source, lead))
-        return false;
+    if (!startsWithIgnoringAsciiCase(source, lead)) return false;
     const std::string_view rest = source.substr(lead.size());
     for (std::string_view kind : kinds) {
-        if (startsWithIgnoringAsciiCase(rest, kind) && startsWithIgnoringAsciiCase(rest.substr(kind.size()), ";base64,"))
+        if (startsWithIgnoringAsciiCase(rest, kind)
+            && startsWithIgnoringAsciiCase(rest.substr(kind.size()), ";base64,"))
             return true;
     }
     return false;
@@ -111,8 +104,7 @@ void renderBlock(const json::value& node, std::string& out)
         out += "<p>";
         const std::size_t start = out.size();
         renderInlineContent(view.content, out);
-        if (out.size() == start)
-            out += "<br>";
+        if (out.size() == start) out += "<br>";
         out += "</p>";
     } else if (type == "heading") {
         const char level = static_cast<char>('0' + std::min<std::int64_t>(3, exportHeadingLevel(node)));
@@ -133,8 +125,7 @@ void renderBlock(const json::value& node, std::string& out)
         wrapChildren(view.content, "<blockquote>", "</blockquote>", out);
     } else if (type == "codeBlock") {
         out += "<pre><code>";
-        for (const json::value& child : view.content)
-            appendHtmlForPage(out, viewOf(child).text);
+        for (const json::value& child : view.content) appendHtmlForPage(out, viewOf(child).text);
         out += "</code></pre>";
     } else if (type == "table") {
         wrapChildren(view.content, "<table><tbody>", "</tbody></table>", out);

@@ -22,8 +22,7 @@ Project exportSubject(const Project& project, ExportScope scope)
             break;
         }
     }
-    if (!selected && !project.nodes.empty())
-        selected = &project.nodes.front();
+    if (!selected && !project.nodes.empty()) selected = &project.nodes.front();
     if (!selected) {
         // A valid project always has a node; an empty one exports as an empty document.
         subject.name = displayName(project, kExportFallbackName);

@@ -23,15 +23,13 @@ ExportTree::ExportTree(const NodeList& nodes)
             m_topLevel.push_back(&node);
     }
     sortSiblings(m_topLevel);
-    for (auto& [parent, siblings] : m_children)
-        sortSiblings(siblings);
+    for (auto& [parent, siblings] : m_children) sortSiblings(siblings);
 }
 
 const std::vector<const OutlineNode*>& ExportTree::childrenOf(const OutlineNode* parent) const
 {
     static const std::vector<const OutlineNode*> none;
-    if (!parent)
-        return m_topLevel;
+    if (!parent) return m_topLevel;
     auto found = m_children.find(parent->id);
     return found == m_children.end() ? none : found->second;
 }

@@ -25,8 +25,7 @@ void renderInline(const json::value& node, std::string& out);
 
 void renderInlineContent(Children children, std::string& out)
 {
-    for (const json::value& child : children)
-        renderInline(child, out);
+    for (const json::value& child : children) renderInline(child, out);
 }
 
 // Renders each child as a block and joins the results with the separator, leaving out
@@ -38,8 +37,7 @@ void renderBlocksJoined(Children children, std::string_view separator, EmptyResu
     bool first = true;
     for (const json::value& child : children) {
         const std::size_t before = out.size();
-        if (!first)
-            out += separator;
+        if (!first) out += separator;
         const std::size_t start = out.size();
         renderBlock(child, out);
         if (empties == EmptyResults::Drop && out.size() == start) {
@@ -58,8 +56,7 @@ void insertAfterLineFeeds(std::string& out, std::size_t start, std::string_view 
 {
     const std::size_t count = static_cast<std::size_t>(std::count(out.begin() + start, out.end(), '\n'))
         + (atStart == AlsoAtStart::Yes ? 1 : 0);
-    if (count == 0)
-        return;
+    if (count == 0) return;
     std::size_t from = out.size();
     out.resize(out.size() + count * insert.size());
     std::size_t to = out.size();
@@ -71,8 +68,7 @@ void insertAfterLineFeeds(std::string& out, std::size_t start, std::string_view 
         }
         out[--to] = c;
     }
-    if (atStart == AlsoAtStart::Yes)
-        std::copy(insert.begin(), insert.end(), out.begin() + start);
+    if (atStart == AlsoAtStart::Yes) std::copy(insert.begin(), insert.end(), out.begin() + start);
 }
 
 void appendRepeated(std::string& out, char c, std::int64_t count)
@@ -85,14 +81,22 @@ void appendEscapedDestination(std::string& out, std::string_view destination)
     static constexpr char hex[] = "0123456789abcdef";
     for (char c : destination) {
         switch (c) {
-        case ' ': case '\t': case '\n': case '\r': case '\f': case '\v':
-        case '(': case ')': case '<': case '>': case '\\':
-            out += '%';
-            out += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
-            out += hex[static_cast<unsigned char>(c) & 0xF];
-            break;
-        default:
-            out += c;
+            case ' ':
+            case '\t':
+            case '\n':
+            case '\r':
+            case '\f':
+            case '\v':
+            case '(':
+            case ')':
+            case '<':
+            case '>':
+            case '\\':
+                out += '%';
+                out += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
+                out += hex[static_cast<unsigned char>(c) & 0xF];
+                break;
+            default: out += c;
         }
     }
 }
@@ -100,15 +104,12 @@ void appendEscapedDestination(std::string& out, std::string_view destination)
 void appendImage(const json::value& node, std::string& out)
 {
     std::string label = attrText(node, "alt");
-    if (label.empty())
-        label = attrText(node, "name");
+    if (label.empty()) label = attrText(node, "name");
     std::string fallback;
     const std::string_view source = imageSource(node, fallback);
-    if (!source.empty())
-        out += "![";
+    if (!source.empty()) out += "![";
     for (char c : label) {
-        if (c == '\\' || c == '[' || c == ']')
-            out += '\\';
+        if (c == '\\' || c == '[' || c == ']') out += '\\';
         out += (c == '\r' || c == '\n') ? ' ' : c;
     }
     if (!source.empty()) {
@@ -205,8 +206,7 @@ void renderBulletList(Children items, std::string& out)
 {
     bool first = true;
     for (const json::value& item : items) {
-        if (!first)
-            out += '\n';
+        if (!first) out += '\n';
         first = false;
         out += "- ";
         appendListItem(item, out);
@@ -218,9 +218,9 @@ void renderOrderedList(const json::value& list, Children items, std::string& out
     const std::int64_t start = attrInt(list, "start");
     std::int64_t position = 0;
     for (const json::value& item : items) {
-        if (position > 0)
-            out += '\n';
-        out += std::to_string(static_cast<std::int64_t>(static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(position)));
+        if (position > 0) out += '\n';
+        out += std::to_string(
+            static_cast<std::int64_t>(static_cast<std::uint64_t>(start) + static_cast<std::uint64_t>(position)));
         out += ". ";
         appendListItem(item, out);
         ++position;
@@ -251,8 +251,7 @@ void appendRowLine(const json::value& row, std::string& out)
     out += "| ";
     bool first = true;
     for (const json::value& cell : viewOf(row).content) {
-        if (!first)
-            out += " | ";
+        if (!first) out += " | ";
         first = false;
         appendCell(cell, out);
     }
@@ -264,8 +263,7 @@ void appendAlignmentLine(const json::value& headerRow, std::string& out)
     out += "| ";
     bool first = true;
     for (const json::value& cell : viewOf(headerRow).content) {
-        if (!first)
-            out += " | ";
+        if (!first) out += " | ";
         first = false;
         const std::string alignment = attrText(cell, "alignment");
         out += alignment == "center" ? ":---:" : alignment == "right" ? "---:" : alignment == "left" ? ":---" : "---";
@@ -275,8 +273,7 @@ void appendAlignmentLine(const json::value& headerRow, std::string& out)
 
 void renderTable(Children rows, std::string& out)
 {
-    if (rows.empty())
-        return;
+    if (rows.empty()) return;
     appendRowLine(rows[0], out);
     out += '\n';
     appendAlignmentLine(rows[0], out);
@@ -335,8 +332,7 @@ void renderBlock(const json::value& node, std::string& out)
     } else if (type == "text") {
         appendMarkedText(view, out);
     } else {
-        for (const json::value& child : view.content)
-            renderBlock(child, out);
+        for (const json::value& child : view.content) renderBlock(child, out);
     }
 }
 
@@ -362,12 +358,10 @@ void appendNodeBlock(const OutlineNode& node, int depth, std::string& out)
         out += "\n\n";
         bool first = true;
         for (const std::string& tag : node.tags) {
-            if (!first)
-                out += ' ';
+            if (!first) out += ' ';
             first = false;
             out += '#';
-            for (char c : tag)
-                out += c == ' ' ? '-' : c;
+            for (char c : tag) out += c == ' ' ? '-' : c;
         }
     }
     const std::size_t beforeBody = out.size();
@@ -375,8 +369,7 @@ void appendNodeBlock(const OutlineNode& node, int depth, std::string& out)
     const std::size_t bodyStart = out.size();
     renderBlock(node.bodyValue(), out);
     trimInPlace(out, bodyStart);
-    if (out.size() == bodyStart)
-        out.resize(beforeBody);
+    if (out.size() == bodyStart) out.resize(beforeBody);
 }
 
 } // namespace
@@ -411,22 +404,18 @@ std::string projectToMarkdown(const Project& project)
     std::vector<std::pair<const OutlineNode*, int>> pending;
     const int startDepth = project.nodes.size() == 1 ? 1 : 2;
     const auto& top = tree.topLevel();
-    for (auto it = top.rbegin(); it != top.rend(); ++it)
-        pending.emplace_back(*it, startDepth);
+    for (auto it = top.rbegin(); it != top.rend(); ++it) pending.emplace_back(*it, startDepth);
 
     bool first = true;
     while (!pending.empty()) {
         auto [node, depth] = pending.back();
         pending.pop_back();
-        if (!tree.markVisited(node))
-            continue;
-        if (!first)
-            out += "\n\n";
+        if (!tree.markVisited(node)) continue;
+        if (!first) out += "\n\n";
         first = false;
         appendNodeBlock(*node, depth, out);
         const auto& children = tree.childrenOf(node);
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            pending.emplace_back(*it, depth + 1);
+        for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, depth + 1);
     }
 
     trimInPlace(out, 0);

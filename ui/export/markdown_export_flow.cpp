@@ -18,8 +18,7 @@ MarkdownExportRequest prepareMarkdownExport(const Project& activeProject, Export
 
 ExportOutcome markdownExportOutcome(const Result<void>& written)
 {
-    if (written.ok())
-        return {kMarkdownExportedText, std::nullopt};
+    if (written.ok()) return {kMarkdownExportedText, std::nullopt};
     return {std::nullopt, written.error()};
 }
 
@@ -27,17 +26,16 @@ void exportMarkdown(const Project& activeProject, ExportScope scope, const Markd
 {
     MarkdownExportRequest request = prepareMarkdownExport(activeProject, scope);
     const std::optional<std::string> path = services.chooseSavePath(request.dialog);
-    if (!path)
-        return;
-    services.writeExport(*path, request.content,
-                         [setSaveStateText = services.setSaveStateText,
-                          showMessage = services.showMessage](Result<void> written) {
-                             const ExportOutcome outcome = markdownExportOutcome(written);
-                             if (outcome.saveStateText)
-                                 setSaveStateText(*outcome.saveStateText);
-                             else if (outcome.errorMessage)
-                                 showMessage(*outcome.errorMessage);
-                         });
+    if (!path) return;
+    services.writeExport(
+        *path, request.content,
+        [setSaveStateText = services.setSaveStateText, showMessage = services.showMessage](Result<void> written) {
+            const ExportOutcome outcome = markdownExportOutcome(written);
+            if (outcome.saveStateText)
+                setSaveStateText(*outcome.saveStateText);
+            else if (outcome.errorMessage)
+                showMessage(*outcome.errorMessage);
+        });
 }
 
 } // namespace nivora

@@ -26,8 +26,7 @@ NodeView viewOf(const boost::json::value& node)
 {
     NodeView view;
     const boost::json::object* object = node.if_object();
-    if (!object)
-        return view;
+    if (!object) return view;
     for (const boost::json::key_value_pair& member : *object) {
         const std::string_view key = member.key();
         if (key == "type")

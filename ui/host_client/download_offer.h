@@ -14,8 +14,8 @@ enum class DownloadOutcome { Saved, Cancelled, Failed };
 class DownloadOffer {
 public:
     virtual ~DownloadOffer() = default;
-    virtual DownloadOutcome offerDownload(const QString& fileName, const QByteArray& bytes,
-                                          const QString& mediaType) = 0;
+    virtual DownloadOutcome offerDownload(const QString& fileName, const QByteArray& bytes, const QString& mediaType)
+        = 0;
 };
 
 // Writes exactly `bytes` to `path` through a temporary file that replaces the target only when

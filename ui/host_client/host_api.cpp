@@ -98,12 +98,11 @@ void HostApi::call(std::string command, json::value arguments, HostAnswerHandler
 {
     // A faulty bridge that answers twice is not passed on: every call answers exactly once.
     auto answered = std::make_shared<bool>(false);
-    m_caller(std::move(command), std::move(arguments),
-             [answered, answer = std::move(answer)](HostAnswer result) {
-                 if (*answered) return;
-                 *answered = true;
-                 answer(std::move(result));
-             });
+    m_caller(std::move(command), std::move(arguments), [answered, answer = std::move(answer)](HostAnswer result) {
+        if (*answered) return;
+        *answered = true;
+        answer(std::move(result));
+    });
 }
 
 void HostApi::saveOutline(const QString& path, const Project& project, const std::optional<QString>& password,

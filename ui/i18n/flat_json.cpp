@@ -30,14 +30,22 @@ public:
         result.isObject = true;
         return true;
     }
-    bool on_object_end(std::size_t, json::error_code&) { --m_depth; return true; }
+    bool on_object_end(std::size_t, json::error_code&)
+    {
+        --m_depth;
+        return true;
+    }
     bool on_array_begin(json::error_code& ec)
     {
         if (m_depth++ != 0) return refuse(ec, "nested array");
         result.isObject = false;
         return true;
     }
-    bool on_array_end(std::size_t, json::error_code&) { --m_depth; return true; }
+    bool on_array_end(std::size_t, json::error_code&)
+    {
+        --m_depth;
+        return true;
+    }
 
     bool on_key_part(json::string_view part, std::size_t, json::error_code&)
     {

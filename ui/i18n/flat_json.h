@@ -15,7 +15,7 @@ namespace nivora {
 struct FlatJson {
     bool isObject = false;
     std::vector<std::pair<std::string, std::string>> members; // object
-    std::vector<std::string> items;                          // array
+    std::vector<std::string> items; // array
 };
 
 Result<FlatJson> parseFlatJson(std::string_view text);

@@ -20,10 +20,9 @@ QString detectLanguage(const QString& tag)
     };
     // First match wins; the default is Japanese, not English.
     static const Rule kRules[] = {
-        {{"ko"}, "ko"},   {{"es"}, "es"}, {{"fr"}, "fr"},         {{"de"}, "de"},
-        {{"it"}, "it"},   {{"el"}, "el"}, {{"pt"}, "pt"},         {{"ru"}, "ru"},
-        {{"tr"}, "tr"},   {{"id"}, "id"}, {{"vi"}, "vi"},         {{"fil", "tl"}, "fil"},
-        {{"ne"}, "ne"},   {{"my", "bur"}, "my"}, {{"en"}, "en"},
+        {{"ko"}, "ko"}, {{"es"}, "es"},         {{"fr"}, "fr"}, {{"de"}, "de"},        {{"it"}, "it"},
+        {{"el"}, "el"}, {{"pt"}, "pt"},         {{"ru"}, "ru"}, {{"tr"}, "tr"},        {{"id"}, "id"},
+        {{"vi"}, "vi"}, {{"fil", "tl"}, "fil"}, {{"ne"}, "ne"}, {{"my", "bur"}, "my"}, {{"en"}, "en"},
     };
     const QString lower = tag.toLower();
     if (lower.startsWith(QLatin1String("zh"))) {

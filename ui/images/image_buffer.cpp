@@ -21,8 +21,8 @@ QImage allocateImage(QSize size, QImage::Format format)
 {
 #ifdef __linux__
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (size.isValid() && !size.isEmpty() && depth > 0 && format != QImage::Format_Indexed8 &&
-        format != QImage::Format_Mono && format != QImage::Format_MonoLSB) {
+    if (size.isValid() && !size.isEmpty() && depth > 0 && format != QImage::Format_Indexed8
+        && format != QImage::Format_Mono && format != QImage::Format_MonoLSB) {
         // QImage's own row alignment: 32 bits.
         const std::int64_t bytesPerLine = ((std::int64_t(size.width()) * depth + 31) / 32) * 4;
         const std::int64_t total = bytesPerLine * size.height();
@@ -30,8 +30,9 @@ QImage allocateImage(QSize size, QImage::Format format)
             const std::size_t rounded = (std::size_t(total) + kHugePage - 1) / kHugePage * kHugePage;
             if (void* memory = std::aligned_alloc(kHugePage, rounded)) {
                 madvise(memory, rounded, MADV_HUGEPAGE); // a hint; failure only costs speed
-                return QImage(static_cast<uchar*>(memory), size.width(), size.height(), qsizetype(bytesPerLine),
-                              format, [](void* data) { std::free(data); }, memory);
+                return QImage(
+                    static_cast<uchar*>(memory), size.width(), size.height(), qsizetype(bytesPerLine), format,
+                    [](void* data) { std::free(data); }, memory);
             }
         }
     }

@@ -37,7 +37,6 @@ bool hasTranslucentPixel(const QImage& rgba)
     return false;
 }
 
-
 } // namespace
 
 std::vector<double> jpegScaleSteps()

@@ -29,7 +29,7 @@ struct ImageFile {
 struct ImageConversion {
     std::string dataUrl;
     std::int64_t size = 0; // encoded bytes
-    int width = 0;         // of the source, not of the stored pixels
+    int width = 0; // of the source, not of the stored pixels
     int height = 0;
     std::string mimeType;
 };

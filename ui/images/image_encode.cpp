@@ -20,8 +20,14 @@ QByteArray encode(const QImage& image, const char* format, int quality)
 
 } // namespace
 
-QByteArray encodeJpeg(const QImage& image, int quality) { return encode(image, "jpeg", quality); }
+QByteArray encodeJpeg(const QImage& image, int quality)
+{
+    return encode(image, "jpeg", quality);
+}
 
-QByteArray encodePng(const QImage& image) { return encode(image, "png", -1); }
+QByteArray encodePng(const QImage& image)
+{
+    return encode(image, "png", -1);
+}
 
 } // namespace nivora

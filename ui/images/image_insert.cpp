@@ -19,7 +19,10 @@ namespace nivora {
 
 namespace {
 
-ImageInsertionRefusal message(const char* text) { return {ImageInsertionRefusal::Kind::Message, text}; }
+ImageInsertionRefusal message(const char* text)
+{
+    return {ImageInsertionRefusal::Kind::Message, text};
+}
 
 void addImageBytes(const boost::json::value& node, std::int64_t& total)
 {
@@ -34,8 +37,8 @@ void addImageBytes(const boost::json::value& node, std::int64_t& total)
 
 bool isAcceptedImageMediaType(std::string_view mediaType)
 {
-    static constexpr std::array<std::string_view, 6> kAccepted = {
-        "image/png", "image/jpeg", "image/webp", "image/gif", "image/bmp", "image/x-ms-bmp"};
+    static constexpr std::array<std::string_view, 6> kAccepted = {"image/png", "image/jpeg", "image/webp",
+                                                                  "image/gif", "image/bmp",  "image/x-ms-bmp"};
     const std::string lower = asciiLowered(mediaType);
     return std::find(kAccepted.begin(), kAccepted.end(), lower) != kAccepted.end();
 }
@@ -44,8 +47,8 @@ std::string keptImageName(std::string_view fileName)
 {
     const QString trimmed = QString::fromUtf8(fileName.data(), qsizetype(fileName.size())).trimmed();
     static const QRegularExpression generic(QStringLiteral(R"(^image(?:\s*\([0-9]+\))?(?:\.[^.]+)?\z)"),
-                                            QRegularExpression::CaseInsensitiveOption |
-                                                QRegularExpression::UseUnicodePropertiesOption);
+                                            QRegularExpression::CaseInsensitiveOption
+                                                | QRegularExpression::UseUnicodePropertiesOption);
     if (trimmed.isEmpty() || generic.match(trimmed).hasMatch()) return {};
     return trimmed.toStdString();
 }
@@ -70,8 +73,8 @@ ImageInsertionOutcome prepareImageInsertion(const ImageInsertionRequest& request
     std::vector<boost::json::value> blocks;
     std::int64_t newBytes = 0;
     for (const ImageFile& file : files) {
-        Result<std::optional<ImageConversion>> png =
-            convertTransparentPng(file, request.settings.quantizeTransparentPng);
+        Result<std::optional<ImageConversion>> png = convertTransparentPng(file,
+                                                                           request.settings.quantizeTransparentPng);
         if (!png) return ImageInsertionRefusal{ImageInsertionRefusal::Kind::ConversionError, png.error()};
         std::optional<ImageConversion> converted = std::move(png.value());
         if (!converted) {

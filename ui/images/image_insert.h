@@ -22,8 +22,8 @@ inline constexpr std::int64_t kMaxSourceImageBytes = 10 * 1024 * 1024;
 inline constexpr std::int64_t kMaxNoteImageBytes = 20 * 1024 * 1024;
 
 inline constexpr const char* kTooManyImagesMessage = "一度に取り込める画像は10枚までです。";
-inline constexpr const char* kUnsupportedImageMessage =
-    "この画像形式は貼り付けに対応していません。PNG、JPEG、WebP、GIF、BMPを使用してください。";
+inline constexpr const char* kUnsupportedImageMessage
+    = "この画像形式は貼り付けに対応していません。PNG、JPEG、WebP、GIF、BMPを使用してください。";
 inline constexpr const char* kSourceImageTooLargeMessage = "貼り付け元の画像は10MB以下にしてください。";
 inline constexpr const char* kNoteImagesTooLargeMessage = "ノート内の画像合計は20MBまでです。";
 // Shown before a conversion error: translated lead text, ": ", the untranslated error.

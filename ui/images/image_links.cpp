@@ -55,7 +55,10 @@ const char* imageSaveLabel(std::string_view src)
     return src.starts_with("data:image/png") ? kSaveImagePngLabel : kSaveImageJpegLabel;
 }
 
-bool canSaveImage(std::string_view src) { return src.starts_with("data:image/"); }
+bool canSaveImage(std::string_view src)
+{
+    return src.starts_with("data:image/");
+}
 
 bool hasImageLink(const boost::json::value& block)
 {
@@ -75,7 +78,10 @@ boost::json::value withImageNodeLink(const boost::json::value& block, std::strin
     return withLinks(block, "", nodeId, anchorId);
 }
 
-boost::json::value withoutImageLink(const boost::json::value& block) { return withLinks(block, "", "", ""); }
+boost::json::value withoutImageLink(const boost::json::value& block)
+{
+    return withLinks(block, "", "", "");
+}
 
 MenuPlacement imageContextMenuPlacement(int x, int y, int windowWidth, int windowHeight)
 {

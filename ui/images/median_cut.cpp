@@ -82,10 +82,10 @@ struct WeightedColour {
 std::uint8_t channel(const Rgba& c, int index)
 {
     switch (index) {
-    case 0: return c.r;
-    case 1: return c.g;
-    case 2: return c.b;
-    default: return c.a;
+        case 0: return c.r;
+        case 1: return c.g;
+        case 2: return c.b;
+        default: return c.a;
     }
 }
 
@@ -156,8 +156,7 @@ std::vector<Rgba> medianCutPalette(std::span<const Rgba> pixels)
     while (boxes.size() < std::size_t(kMaxPaletteColours)) {
         std::size_t chosen = boxes.size();
         for (std::size_t i = 0; i < boxes.size(); ++i)
-            if (boxes[i].spread >= 0 && (chosen == boxes.size() || boxes[i].spread > boxes[chosen].spread))
-                chosen = i;
+            if (boxes[i].spread >= 0 && (chosen == boxes.size() || boxes[i].spread > boxes[chosen].spread)) chosen = i;
         if (chosen == boxes.size() || boxes[chosen].spread == 0) break;
 
         Box& box = boxes[chosen];

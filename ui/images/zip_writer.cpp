@@ -53,29 +53,24 @@ void putCommonFields(char*& out, std::uint32_t crc, std::uint32_t size, std::uin
 
 std::uint32_t crc32(const QByteArray& bytes)
 {
-    return std::uint32_t(::crc32_z(::crc32_z(0, nullptr, 0),
-                                   reinterpret_cast<const Bytef*>(bytes.constData()),
+    return std::uint32_t(::crc32_z(::crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.constData()),
                                    std::size_t(bytes.size())));
 }
 
 Result<QByteArray> buildZip(const std::vector<ZipEntry>& entries)
 {
     constexpr std::uint64_t kMax32 = std::numeric_limits<std::uint32_t>::max();
-    if (entries.size() > std::numeric_limits<std::uint16_t>::max())
-        return fail("ZIP archive has too many entries");
+    if (entries.size() > std::numeric_limits<std::uint16_t>::max()) return fail("ZIP archive has too many entries");
 
     std::uint64_t localTotal = 0;
     std::uint64_t centralTotal = 0;
     for (const ZipEntry& entry : entries) {
-        if (entry.name.size() > std::numeric_limits<std::uint16_t>::max())
-            return fail("ZIP entry name is too long");
-        if (std::uint64_t(entry.bytes.size()) > kMax32 || localTotal > kMax32)
-            return fail("ZIP archive is too large");
+        if (entry.name.size() > std::numeric_limits<std::uint16_t>::max()) return fail("ZIP entry name is too long");
+        if (std::uint64_t(entry.bytes.size()) > kMax32 || localTotal > kMax32) return fail("ZIP archive is too large");
         localTotal += std::uint64_t(kLocalHeaderSize) + entry.name.size() + std::uint64_t(entry.bytes.size());
         centralTotal += std::uint64_t(kCentralHeaderSize) + entry.name.size();
     }
-    if (localTotal > kMax32 || centralTotal > kMax32)
-        return fail("ZIP archive is too large");
+    if (localTotal > kMax32 || centralTotal > kMax32) return fail("ZIP archive is too large");
 
     QByteArray zip;
     zip.resize(qsizetype(localTotal + centralTotal + kEndRecordSize));

@@ -30,8 +30,7 @@ std::string nowIso()
 
 ScopedClock::ScopedClock(std::function<std::string()> clock)
     : m_previous(std::exchange(clockOverride(), std::move(clock)))
-{
-}
+{}
 
 ScopedClock::~ScopedClock()
 {

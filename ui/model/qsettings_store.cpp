@@ -15,8 +15,7 @@ QSettingsStore::QSettingsStore() : m_settings(std::make_unique<QSettings>()) {}
 
 QSettingsStore::QSettingsStore(const QString& iniFilePath)
     : m_settings(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
-{
-}
+{}
 
 QSettingsStore::~QSettingsStore() = default;
 
@@ -43,12 +42,9 @@ Result<void> QSettingsStore::flush()
 {
     m_settings->sync();
     switch (m_settings->status()) {
-    case QSettings::NoError:
-        return {};
-    case QSettings::AccessError:
-        return fail("設定を保存できませんでした: access denied");
-    case QSettings::FormatError:
-        return fail("設定を保存できませんでした: format error");
+        case QSettings::NoError: return {};
+        case QSettings::AccessError: return fail("設定を保存できませんでした: access denied");
+        case QSettings::FormatError: return fail("設定を保存できませんでした: format error");
     }
     return fail("設定を保存できませんでした");
 }

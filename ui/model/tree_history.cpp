@@ -27,9 +27,8 @@ bool step(Workspace& workspace, TreeHistories& histories, bool undoing)
     if (from.empty()) return false;
     Snapshot snapshot = std::move(from.back());
     from.pop_back();
-    std::optional<Project> replaced = updateActiveProject(workspace, [&](const Project& current) {
-        return restoreSnapshot(current, std::move(snapshot));
-    });
+    std::optional<Project> replaced = updateActiveProject(
+        workspace, [&](const Project& current) { return restoreSnapshot(current, std::move(snapshot)); });
     Snapshot before = snapshotFrom(std::move(*replaced));
     if (undoing)
         history.redo.push_back(std::move(before));
@@ -71,8 +70,8 @@ Project restoreSnapshot(const Project& current, Snapshot snapshot)
         const OutlineNode* now = liveNodeFor(i, node);
         if (!now) continue;
         // Note-side fields are never rolled back by the tree history.
-        if (node.body == now->body && node.tags == now->tags && node.theme == now->theme &&
-            node.updatedAt == now->updatedAt)
+        if (node.body == now->body && node.tags == now->tags && node.theme == now->theme
+            && node.updatedAt == now->updatedAt)
             continue;
         OutlineNode& restored = out.nodes[i];
         restored.body = now->body;
@@ -98,8 +97,14 @@ bool commitTreeEdit(Workspace& workspace, TreeHistories& histories, const Projec
     return true;
 }
 
-bool undoTreeEdit(Workspace& workspace, TreeHistories& histories) { return step(workspace, histories, true); }
-bool redoTreeEdit(Workspace& workspace, TreeHistories& histories) { return step(workspace, histories, false); }
+bool undoTreeEdit(Workspace& workspace, TreeHistories& histories)
+{
+    return step(workspace, histories, true);
+}
+bool redoTreeEdit(Workspace& workspace, TreeHistories& histories)
+{
+    return step(workspace, histories, false);
+}
 
 bool canUndo(const Workspace& workspace, const TreeHistories& histories)
 {

@@ -21,8 +21,14 @@ auto& activeIn(W& workspace)
 
 } // namespace
 
-Project& activeProject(Workspace& workspace) { return activeIn(workspace); }
-const Project& activeProject(const Workspace& workspace) { return activeIn(workspace); }
+Project& activeProject(Workspace& workspace)
+{
+    return activeIn(workspace);
+}
+const Project& activeProject(const Workspace& workspace)
+{
+    return activeIn(workspace);
+}
 
 const OutlineNode* selectedNode(const Project& project)
 {
@@ -32,8 +38,7 @@ const OutlineNode* selectedNode(const Project& project)
     return &project.nodes.front();
 }
 
-std::optional<Project> updateActiveProject(Workspace& workspace, const ProjectChange& change,
-                                           const Booking& booking)
+std::optional<Project> updateActiveProject(Workspace& workspace, const ProjectChange& change, const Booking& booking)
 {
     Project& active = activeProject(workspace);
     std::optional<Project> next = change(active);

@@ -60,8 +60,8 @@ std::string searchSnippet(const QString& searchText, std::optional<qsizetype> ma
     return out;
 }
 
-std::vector<SearchHit> globalSearch(const Project& project, std::string_view searchText,
-                                    std::string_view languageCode, SearchTextCache* cache)
+std::vector<SearchHit> globalSearch(const Project& project, std::string_view searchText, std::string_view languageCode,
+                                    SearchTextCache* cache)
 {
     const QString query = globalSearchQuery(searchText, languageCode);
     if (query.isEmpty()) return {};

@@ -18,7 +18,7 @@ class SearchTextCache;
 // hit every node, while the results panel shows only the rows in view. The node record is
 // shared with the project, not copied, and stays as it was searched (records are immutable).
 struct SearchHit {
-    std::shared_ptr<const OutlineNode> node;    // id, title, icon and the body that was searched
+    std::shared_ptr<const OutlineNode> node; // id, title, icon and the body that was searched
     std::optional<qsizetype> textMatchPosition; // first match in its lower-cased search text
 };
 
@@ -28,12 +28,11 @@ QString globalSearchQuery(std::string_view searchText, std::string_view language
 
 // Hits of the project in node-array order. The cache, when given, must be for languageCode;
 // it makes a keystroke cost a scan instead of a rebuild of every body's text.
-std::vector<SearchHit> globalSearch(const Project& project, std::string_view searchText,
-                                    std::string_view languageCode, SearchTextCache* cache = nullptr);
+std::vector<SearchHit> globalSearch(const Project& project, std::string_view searchText, std::string_view languageCode,
+                                    SearchTextCache* cache = nullptr);
 
 // The snippet around the first occurrence n of the query in the lower-cased search text.
-std::string searchSnippet(const QString& searchText, std::optional<qsizetype> matchPosition,
-                          const std::string& title);
+std::string searchSnippet(const QString& searchText, std::optional<qsizetype> matchPosition, const std::string& title);
 
 // The hit's snippet by the rule above. The cache, when given, saves rebuilding the body's text.
 std::string hitSnippet(const SearchHit& hit, SearchTextCache* cache = nullptr);

@@ -51,8 +51,9 @@ EditorSearchSend followNodeLink(Workspace& workspace, SearchLinkState& state, co
     return editorSearchHandOver(previousText, previousSelected, state.editorSearchText, selectedIdOf(workspace));
 }
 
-std::vector<LinkTarget> linkTargets(
-    const Project& project, const std::function<std::vector<LinkAnchor>(const boost::json::value&)>& collectAnchors)
+std::vector<LinkTarget>
+linkTargets(const Project& project,
+            const std::function<std::vector<LinkAnchor>(const boost::json::value&)>& collectAnchors)
 {
     std::vector<LinkTarget> out;
     out.reserve(project.nodes.size());

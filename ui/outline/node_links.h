@@ -14,10 +14,10 @@ namespace nivora {
 
 // The main window's search and link state; never stored.
 struct SearchLinkState {
-    std::string globalSearchText;   // last text of nivora-global-search, as typed
-    std::string editorSearchText;   // what the note pane's in-note search is handed
-    std::string anchorRequestId;    // anchor the note pane puts the cursor on
-    int anchorRequestCounter = 0;   // raised per followed anchor link, so a repeat scrolls again
+    std::string globalSearchText; // last text of nivora-global-search, as typed
+    std::string editorSearchText; // what the note pane's in-note search is handed
+    std::string anchorRequestId; // anchor the note pane puts the cursor on
+    int anchorRequestCounter = 0; // raised per followed anchor link, so a repeat scrolls again
 };
 
 // The payload to send with nivora-editor-search, if any. Every function below returns this.
@@ -49,7 +49,8 @@ struct LinkTarget {
 
 // The link pickers' targets: every node of the project in node-array order with the anchors
 // of its body, as the body helpers' anchor collector lists them.
-std::vector<LinkTarget> linkTargets(
-    const Project& project, const std::function<std::vector<LinkAnchor>(const boost::json::value&)>& collectAnchors);
+std::vector<LinkTarget>
+linkTargets(const Project& project,
+            const std::function<std::vector<LinkAnchor>(const boost::json::value&)>& collectAnchors);
 
 } // namespace nivora

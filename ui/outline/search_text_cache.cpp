@@ -16,13 +16,19 @@ QString fromUtf8(std::string_view text)
 
 // Whether the weak pointer was taken from this very body; comparing control blocks needs no
 // atomic counting.
-bool sameOwner(const std::weak_ptr<const void>& owner, const Body& body) { return body.isSame(owner); }
+bool sameOwner(const std::weak_ptr<const void>& owner, const Body& body)
+{
+    return body.isSame(owner);
+}
 
 } // namespace
 
 SearchTextCache::SearchTextCache(std::string languageCode) : m_language(std::move(languageCode)) {}
 
-QString SearchTextCache::lower(const QString& text) const { return lowerForLanguage(text, m_language); }
+QString SearchTextCache::lower(const QString& text) const
+{
+    return lowerForLanguage(text, m_language);
+}
 
 SearchTextCache::BodyEntry& SearchTextCache::bodyEntry(const Body& body)
 {
@@ -115,9 +121,15 @@ const QString& SearchTextCache::loweredFilterText(const Body& body)
     return entry.filter;
 }
 
-const QString& SearchTextCache::loweredTitle(const OutlineNode& node) { return titleOf(node, nodeEntry(node)); }
+const QString& SearchTextCache::loweredTitle(const OutlineNode& node)
+{
+    return titleOf(node, nodeEntry(node));
+}
 
-const std::vector<QString>& SearchTextCache::loweredTags(const OutlineNode& node) { return tagsOf(node, nodeEntry(node)); }
+const std::vector<QString>& SearchTextCache::loweredTags(const OutlineNode& node)
+{
+    return tagsOf(node, nodeEntry(node));
+}
 
 SearchTextCache::NodeTexts SearchTextCache::nodeTexts(const OutlineNode& node)
 {
@@ -154,7 +166,8 @@ void SearchTextCache::prune(const Project& project)
         liveBodies.insert(node.body.identity());
         liveNodes.insert(node.id);
     }
-    std::erase_if(m_bodies, [&](const auto& item) { return item.second.owner.expired() || !liveBodies.count(item.first); });
+    std::erase_if(m_bodies,
+                  [&](const auto& item) { return item.second.owner.expired() || !liveBodies.count(item.first); });
     std::erase_if(m_nodes, [&](const auto& item) { return !liveNodes.count(item.first); });
 }
 

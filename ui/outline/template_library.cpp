@@ -4,8 +4,7 @@ namespace nivora {
 
 TemplateLibrary::TemplateLibrary(SettingsStore& store)
     : m_store(store), m_templates(templatesFromJsonText(store.read(kTemplatesSettingsKey)))
-{
-}
+{}
 
 Result<void> TemplateLibrary::registerNode(const Project& project, const std::string& nodeId,
                                            const std::optional<std::string>& promptAnswer)

@@ -11,7 +11,8 @@ namespace nivora {
 
 QString treeFilterText(std::string_view searchFieldText)
 {
-    return lowerJapanese(QString::fromUtf8(searchFieldText.data(), static_cast<qsizetype>(searchFieldText.size())).trimmed());
+    return lowerJapanese(
+        QString::fromUtf8(searchFieldText.data(), static_cast<qsizetype>(searchFieldText.size())).trimmed());
 }
 
 bool nodeMatchesFilter(const OutlineNode& node, const QString& filterText, SearchTextCache* cache)
@@ -23,7 +24,8 @@ bool nodeMatchesFilter(const OutlineNode& node, const QString& filterText, Searc
     return occursInJoined(parts, filterText);
 }
 
-std::unordered_set<std::string> visibleNodeIds(const Project& project, const QString& filterText, SearchTextCache* cache)
+std::unordered_set<std::string> visibleNodeIds(const Project& project, const QString& filterText,
+                                               SearchTextCache* cache)
 {
     std::unordered_set<std::string> shown;
     if (filterText.isEmpty()) {

@@ -147,8 +147,8 @@ std::optional<Project> moveNode(const Project& project, const std::string& nodeI
     return out;
 }
 
-std::optional<Project> dropNode(const Project& project, const std::string& draggedId,
-                                const std::string& targetId, DropMode mode)
+std::optional<Project> dropNode(const Project& project, const std::string& draggedId, const std::string& targetId,
+                                DropMode mode)
 {
     if (draggedId == targetId) return std::nullopt;
     const auto dragged = editableNode(project, draggedId);

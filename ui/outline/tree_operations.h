@@ -23,8 +23,8 @@ std::optional<Project> deleteSubtree(const Project& project, const std::string& 
 std::optional<Project> indentNode(const Project& project, const std::string& nodeId);
 std::optional<Project> outdentNode(const Project& project, const std::string& nodeId);
 std::optional<Project> moveNode(const Project& project, const std::string& nodeId, MoveDirection direction);
-std::optional<Project> dropNode(const Project& project, const std::string& draggedId,
-                                const std::string& targetId, DropMode mode);
+std::optional<Project> dropNode(const Project& project, const std::string& draggedId, const std::string& targetId,
+                                DropMode mode);
 std::optional<Project> renameNode(const Project& project, const std::string& nodeId, const std::string& title);
 std::optional<Project> setNodeIcon(const Project& project, const std::string& nodeId,
                                    const std::optional<std::string>& icon);

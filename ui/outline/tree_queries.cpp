@@ -11,9 +11,8 @@ namespace {
 
 void sortByOrder(const NodeList& nodes, std::vector<std::size_t>& indices)
 {
-    std::stable_sort(indices.begin(), indices.end(), [&](std::size_t a, std::size_t b) {
-        return nodes[a].orderIndex < nodes[b].orderIndex;
-    });
+    std::stable_sort(indices.begin(), indices.end(),
+                     [&](std::size_t a, std::size_t b) { return nodes[a].orderIndex < nodes[b].orderIndex; });
 }
 
 std::vector<OutlineNode> copiesOf(const NodeList& nodes, const std::vector<std::size_t>& indices)

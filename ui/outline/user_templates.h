@@ -14,7 +14,7 @@ namespace nivora {
 
 inline constexpr const char* kTemplatesSettingsKey = "nivora-outline-templates-v1";
 inline constexpr std::size_t kMaxTemplates = 10;
-inline constexpr std::size_t kMaxTemplateNodesLength = 20 * 1024;  // UTF-16 code units
+inline constexpr std::size_t kMaxTemplateNodesLength = 20 * 1024; // UTF-16 code units
 inline constexpr std::size_t kMaxTemplateListLength = 200 * 1024; // UTF-16 code units
 inline constexpr const char* kTooManyTemplatesMessage = "ユーザーテンプレートは10個まで登録できます。";
 inline constexpr const char* kTemplateTooLargeMessage = "1つのテンプレートは20KB以内で登録してください。";
@@ -33,10 +33,9 @@ std::string templateNodesToJsonText(const std::vector<OutlineNode>& nodes);
 // The stored list; text that is missing or cannot be read as a template list gives none.
 std::vector<UserTemplate> templatesFromJsonText(const std::optional<std::string>& text);
 
-
 struct TemplateRegistration {
     std::optional<std::vector<UserTemplate>> templates; // the list to store
-    std::string message;                                // a limit message, else empty
+    std::string message; // a limit message, else empty
 };
 
 // Registration of node nodeId under the name the prompt returned (nullopt: cancelled). Gives the

@@ -10,10 +10,10 @@ namespace nivora {
 
 namespace {
 
-constexpr const char* kStashFailedMessage =
-    "未保存データを暗号化して退避できませんでした。保存するか、破棄して終了してください。";
-constexpr const char* kStashLimitMessage =
-    "未保存データの退避上限を超えています。20ファイル以内かつ合計1MB以内にするか、保存または破棄してください。";
+constexpr const char* kStashFailedMessage
+    = "未保存データを暗号化して退避できませんでした。保存するか、破棄して終了してください。";
+constexpr const char* kStashLimitMessage
+    = "未保存データの退避上限を超えています。20ファイル以内かつ合計1MB以内にするか、保存または破棄してください。";
 
 } // namespace
 
@@ -36,8 +36,8 @@ QString FileWorkflows::tabClosePromptMessage() const
                                  [&](const Project& p) { return p.id == *m_tabPromptProjectId; });
     if (it == m_workspace.projects.end()) return {};
     const std::string name = displayName(*it, tr("新規").toStdString());
-    return QStringLiteral("「") + QString::fromStdString(name) + QStringLiteral("」") +
-           tr("に未保存の変更があります。保存しますか？");
+    return QStringLiteral("「") + QString::fromStdString(name) + QStringLiteral("」")
+        + tr("に未保存の変更があります。保存しますか？");
 }
 
 void FileWorkflows::saveAndCloseProject()
@@ -128,7 +128,8 @@ void FileWorkflows::destroyOnNextTurn()
         m_exitApproved = false;
         m_stash.resume();
         // The dictionaries have no entry for this message; it is shown as written.
-        m_services.dialogs.showMessage(QStringLiteral("終了できませんでした: ") + QString::fromStdString(destroyed.error()));
+        m_services.dialogs.showMessage(QStringLiteral("終了できませんでした: ")
+                                       + QString::fromStdString(destroyed.error()));
         notify();
     });
 }

@@ -32,8 +32,8 @@ public:
 
     // One existing file; no multiple selection, no folders.
     virtual std::optional<QString> chooseFileToOpen(const std::vector<FileDialogFilter>& filters) = 0;
-    virtual std::optional<QString> chooseFileToSave(const std::vector<FileDialogFilter>& filters,
-                                                    const QString& suggestedName) = 0;
+    virtual std::optional<QString>
+    chooseFileToSave(const std::vector<FileDialogFilter>& filters, const QString& suggestedName) = 0;
     // A simple message with an OK button.
     virtual void showMessage(const QString& text) = 0;
     // Yes answers true.

@@ -23,8 +23,7 @@ std::vector<Project> dirtyProjects(const std::vector<Project>& projects)
 
 ExitDraftStash::ExitDraftStash(const HostApi& host, Timers& timers, DirtyProjects dirty)
     : m_host(host), m_timers(timers), m_dirty(std::move(dirty))
-{
-}
+{}
 
 void ExitDraftStash::startupSettled()
 {

@@ -34,7 +34,10 @@ std::string withoutPasswordCode(const std::string& text)
     return text;
 }
 
-bool passwordTooLong(const QString& entry) { return entry.size() > kPasswordMaxUnits; }
+bool passwordTooLong(const QString& entry)
+{
+    return entry.size() > kPasswordMaxUnits;
+}
 
 bool sameEditedContent(const Project& a, const Project& b)
 {
@@ -52,18 +55,21 @@ bool sameEditedContent(const Project& a, const Project& b)
 }
 
 FileWorkflows::FileWorkflows(Workspace& workspace, FileWorkflowServices services, int autosaveMinutes)
-    : m_workspace(workspace)
-    , m_services(std::move(services))
-    , m_recent(m_services.settings)
-    , m_stash(m_services.host, m_services.timers, [this] { return dirtyProjects(m_workspace.projects); })
-    , m_autoSave(m_services.timers, [this] { autoSaveAll(); })
+    : m_workspace(workspace),
+      m_services(std::move(services)),
+      m_recent(m_services.settings),
+      m_stash(m_services.host, m_services.timers, [this] { return dirtyProjects(m_workspace.projects); }),
+      m_autoSave(m_services.timers, [this] { autoSaveAll(); })
 {
     m_autoSave.setIntervalMinutes(autosaveMinutes);
 }
 
 FileWorkflows::~FileWorkflows() = default;
 
-QString FileWorkflows::tr(const char* source) const { return m_services.translate(QString::fromUtf8(source)); }
+QString FileWorkflows::tr(const char* source) const
+{
+    return m_services.translate(QString::fromUtf8(source));
+}
 
 void FileWorkflows::notify()
 {
@@ -76,9 +82,15 @@ void FileWorkflows::changedHere()
     notify();
 }
 
-void FileWorkflows::workspaceChanged() { m_stash.workspaceChanged(); }
+void FileWorkflows::workspaceChanged()
+{
+    m_stash.workspaceChanged();
+}
 
-void FileWorkflows::startupSettled() { m_stash.startupSettled(); }
+void FileWorkflows::startupSettled()
+{
+    m_stash.startupSettled();
+}
 
 void FileWorkflows::afterTurn(int milliseconds, std::function<void()> action)
 {
@@ -115,12 +127,11 @@ void FileWorkflows::saveProject(const Project& project, SaveTarget target, std::
         if (remembered != m_passwords.end()) password = remembered->second;
     }
     std::weak_ptr<Alive> alive = m_alive;
-    m_services.host.saveOutline(
-        QString::fromStdString(path), project, password,
-        [this, alive, sent = project, path, password, mode, done](Result<Project> answer) {
-            if (alive.expired()) return;
-            finishSave(sent, path, password, mode, std::move(answer), done);
-        });
+    m_services.host.saveOutline(QString::fromStdString(path), project, password,
+                                [this, alive, sent = project, path, password, mode, done](Result<Project> answer) {
+                                    if (alive.expired()) return;
+                                    finishSave(sent, path, password, mode, std::move(answer), done);
+                                });
 }
 
 void FileWorkflows::finishSave(const Project& sent, const std::string& path, const std::optional<QString>& password,
@@ -287,8 +298,9 @@ void FileWorkflows::reportOpenFailure(const QString& path, OpenSource source, co
         dialogs.showMessage(QString::fromStdString(text));
         return;
     }
-    const bool keep = dialogs.confirm(tr("ファイルが開けませんでした。リンク切れやアクセス権などが原因の可能性があります。"
-                                         "このファイルの履歴を残しますか？"));
+    const bool keep = dialogs.confirm(
+        tr("ファイルが開けませんでした。リンク切れやアクセス権などが原因の可能性があります。"
+           "このファイルの履歴を残しますか？"));
     if (!keep) {
         m_recent.removeRecentFile(path.toStdString());
         notify();

@@ -122,8 +122,8 @@ private:
     void notify();
     void changedHere();
     void afterTurn(int milliseconds, std::function<void()> action);
-    void finishSave(const Project& sent, const std::string& path, const std::optional<QString>& password,
-                    SaveMode mode, Result<Project> answer, const SaveDone& done);
+    void finishSave(const Project& sent, const std::string& path, const std::optional<QString>& password, SaveMode mode,
+                    Result<Project> answer, const SaveDone& done);
     void loadAndFinish(const QString& path, OpenSource source);
     void finishOpen(Project project, const std::string& path, const std::optional<QString>& password);
     void reportOpenFailure(const QString& path, OpenSource source, const std::string& text);

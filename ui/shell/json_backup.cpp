@@ -67,6 +67,9 @@ std::string jsonBackupText(const Project& project)
     return indentedJson(backup);
 }
 
-QString jsonBackupFileName(const Project& project) { return QString::fromStdString(project.name) + ".nvx.json"; }
+QString jsonBackupFileName(const Project& project)
+{
+    return QString::fromStdString(project.name) + ".nvx.json";
+}
 
 } // namespace nivora

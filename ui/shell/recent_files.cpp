@@ -19,7 +19,10 @@ std::string recentEntryName(const std::string& path)
     return last.empty() ? path : last;
 }
 
-RecentEntry recentEntry(const std::string& path) { return {path, recentEntryName(path)}; }
+RecentEntry recentEntry(const std::string& path)
+{
+    return {path, recentEntryName(path)};
+}
 
 std::vector<RecentEntry> parseRecentList(const std::optional<std::string>& stored)
 {
@@ -48,11 +51,10 @@ std::string recentListText(const std::vector<RecentEntry>& entries)
 }
 
 RecentFiles::RecentFiles(SettingsStore& store)
-    : m_store(store)
-    , m_recent(parseRecentList(store.read(kRecentFilesKey)))
-    , m_pinned(parseRecentList(store.read(kPinnedRecentFilesKey)))
-{
-}
+    : m_store(store),
+      m_recent(parseRecentList(store.read(kRecentFilesKey))),
+      m_pinned(parseRecentList(store.read(kPinnedRecentFilesKey)))
+{}
 
 namespace {
 
@@ -102,7 +104,13 @@ void RecentFiles::removePinnedAndRecentFile(const std::string& path)
     storeRecent();
 }
 
-void RecentFiles::storeRecent() { (void)m_store.write(kRecentFilesKey, recentListText(m_recent)); }
-void RecentFiles::storePinned() { (void)m_store.write(kPinnedRecentFilesKey, recentListText(m_pinned)); }
+void RecentFiles::storeRecent()
+{
+    (void)m_store.write(kRecentFilesKey, recentListText(m_recent));
+}
+void RecentFiles::storePinned()
+{
+    (void)m_store.write(kPinnedRecentFilesKey, recentListText(m_pinned));
+}
 
 } // namespace nivora

@@ -67,9 +67,18 @@ bool parsePinnedRecentCollapsed(const std::optional<std::string>& stored)
     return stored && *stored == "true";
 }
 
-int readTabWidth(const SettingsStore& store) { return parseTabWidth(store.read(kTabSizeKey)); }
-int readJpegQuality(const SettingsStore& store) { return parseJpegQuality(store.read(kImageJpegQualityKey)); }
-int readAutosaveMinutes(const SettingsStore& store) { return parseAutosaveMinutes(store.read(kAutosaveMinutesKey)); }
+int readTabWidth(const SettingsStore& store)
+{
+    return parseTabWidth(store.read(kTabSizeKey));
+}
+int readJpegQuality(const SettingsStore& store)
+{
+    return parseJpegQuality(store.read(kImageJpegQualityKey));
+}
+int readAutosaveMinutes(const SettingsStore& store)
+{
+    return parseAutosaveMinutes(store.read(kAutosaveMinutesKey));
+}
 
 bool readTransparentPngQuantize(const SettingsStore& store)
 {
@@ -89,8 +98,7 @@ Settings::Settings(SettingsStore& store, QObject* parent)
       m_transparentPngQuantize(readTransparentPngQuantize(store)),
       m_autosaveMinutes(readAutosaveMinutes(store)),
       m_pinnedRecentCollapsed(readPinnedRecentCollapsed(store))
-{
-}
+{}
 
 void Settings::setTabWidth(int width)
 {

@@ -131,7 +131,8 @@ json::value structuredDocument(const std::string& source)
 std::string documentFile(std::string_view relativePath)
 {
     initDocumentResources();
-    QFile file(QStringLiteral(":/documents/") + QString::fromUtf8(relativePath.data(), static_cast<qsizetype>(relativePath.size())));
+    QFile file(QStringLiteral(":/documents/")
+               + QString::fromUtf8(relativePath.data(), static_cast<qsizetype>(relativePath.size())));
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));

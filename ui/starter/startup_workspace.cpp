@@ -59,9 +59,12 @@ void takeIfPresent(const json::object& object, const char* field, T& target)
     if constexpr (std::is_same_v<T, std::string>) {
         if (value->is_string()) target = std::string(value->get_string());
     } else {
-        if (value->is_int64()) target = static_cast<T>(value->get_int64());
-        else if (value->is_uint64()) target = static_cast<T>(value->get_uint64());
-        else if (value->is_double()) target = static_cast<T>(value->get_double());
+        if (value->is_int64())
+            target = static_cast<T>(value->get_int64());
+        else if (value->is_uint64())
+            target = static_cast<T>(value->get_uint64());
+        else if (value->is_double())
+            target = static_cast<T>(value->get_double());
     }
 }
 
@@ -144,8 +147,10 @@ std::vector<Project> mergeDrafts(const Workspace& workspace, const SettingsStore
     for (Project draft : drafts) {
         draft.dirty = true;
         auto same = std::find_if(merged.begin(), merged.end(), [&](const Project& p) { return p.id == draft.id; });
-        if (same != merged.end()) *same = std::move(draft);
-        else merged.push_back(std::move(draft));
+        if (same != merged.end())
+            *same = std::move(draft);
+        else
+            merged.push_back(std::move(draft));
     }
     return merged;
 }

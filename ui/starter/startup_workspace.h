@@ -30,8 +30,7 @@ std::vector<Project> mergeDrafts(const Workspace& workspace, const SettingsStore
 Workspace assembleLocalWorkspace(const SettingsStore& store);
 
 // The host's exit drafts (or its failure), then the first-run rule; stores the marker.
-Workspace settleWorkspace(Workspace workspace, SettingsStore& store,
-                          const Result<std::vector<Project>>& hostDrafts);
+Workspace settleWorkspace(Workspace workspace, SettingsStore& store, const Result<std::vector<Project>>& hostDrafts);
 
 // Asks the host for its exit drafts without waiting; the answer comes once, later. Built from
 // HostApi::loadExitDrafts.

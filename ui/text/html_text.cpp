@@ -12,18 +12,18 @@ void appendEscaped(std::string& out, std::string_view text, Quotes quotes)
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string_view reference;
         switch (text[i]) {
-        case '&': reference = "&amp;"; break;
-        case '<': reference = "&lt;"; break;
-        case '>': reference = "&gt;"; break;
-        case '"':
-            if (quotes == Quotes::None) continue;
-            reference = "&quot;";
-            break;
-        case '\'':
-            if (quotes != Quotes::DoubleAndSingle) continue;
-            reference = "&#039;";
-            break;
-        default: continue;
+            case '&': reference = "&amp;"; break;
+            case '<': reference = "&lt;"; break;
+            case '>': reference = "&gt;"; break;
+            case '"':
+                if (quotes == Quotes::None) continue;
+                reference = "&quot;";
+                break;
+            case '\'':
+                if (quotes != Quotes::DoubleAndSingle) continue;
+                reference = "&#039;";
+                break;
+            default: continue;
         }
         out.append(text.substr(plain, i - plain));
         out += reference;
@@ -34,11 +34,20 @@ void appendEscaped(std::string& out, std::string_view text, Quotes quotes)
 
 } // namespace
 
-void appendHtmlText(std::string& out, std::string_view text) { appendEscaped(out, text, Quotes::None); }
+void appendHtmlText(std::string& out, std::string_view text)
+{
+    appendEscaped(out, text, Quotes::None);
+}
 
-void appendHtmlAttribute(std::string& out, std::string_view text) { appendEscaped(out, text, Quotes::Double); }
+void appendHtmlAttribute(std::string& out, std::string_view text)
+{
+    appendEscaped(out, text, Quotes::Double);
+}
 
-void appendHtmlForPage(std::string& out, std::string_view text) { appendEscaped(out, text, Quotes::DoubleAndSingle); }
+void appendHtmlForPage(std::string& out, std::string_view text)
+{
+    appendEscaped(out, text, Quotes::DoubleAndSingle);
+}
 
 std::string escapeHtmlForPage(std::string_view text)
 {

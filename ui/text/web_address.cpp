@@ -20,12 +20,18 @@ constexpr char32_t kEnd = 0xFFFFFFFF;
 
 // ---- Character classes and percent-encoding ---------------------------------------------------
 
-bool isAsciiDigit(char32_t c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char32_t c)
+{
+    return c >= '0' && c <= '9';
+}
 bool isAsciiHexDigit(char32_t c)
 {
     return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
-bool isAsciiAlpha(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiAlpha(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 int hexValue(char32_t c)
 {
     if (isAsciiDigit(c)) return static_cast<int>(c - '0');
@@ -39,16 +45,11 @@ bool inEncodeSet(char32_t c, EncodeSet set)
     if (c < 0x20 || c > 0x7E) return true; // the C0 control set, shared by all
     const auto in = [c](std::u32string_view chars) { return chars.find(c) != std::u32string_view::npos; };
     switch (set) {
-    case EncodeSet::Fragment:
-        return in(U" \"<>`");
-    case EncodeSet::Query:
-        return in(U" \"#<>");
-    case EncodeSet::SpecialQuery:
-        return in(U" \"#<>'");
-    case EncodeSet::Path:
-        return in(U" \"#<>?`{}");
-    case EncodeSet::Userinfo:
-        return in(U" \"#<>?`{}/:;=@[\\]^|");
+        case EncodeSet::Fragment: return in(U" \"<>`");
+        case EncodeSet::Query: return in(U" \"#<>");
+        case EncodeSet::SpecialQuery: return in(U" \"#<>'");
+        case EncodeSet::Path: return in(U" \"#<>?`{}");
+        case EncodeSet::Userinfo: return in(U" \"#<>?`{}/:;=@[\\]^|");
     }
     return false;
 }
@@ -73,10 +74,10 @@ std::string percentDecode(std::string_view in)
 {
     std::string out;
     for (std::size_t i = 0; i < in.size(); ++i) {
-        if (in[i] == '%' && i + 2 < in.size() && isAsciiHexDigit(static_cast<unsigned char>(in[i + 1])) &&
-            isAsciiHexDigit(static_cast<unsigned char>(in[i + 2]))) {
-            out.push_back(static_cast<char>(hexValue(static_cast<unsigned char>(in[i + 1])) * 16 +
-                                            hexValue(static_cast<unsigned char>(in[i + 2]))));
+        if (in[i] == '%' && i + 2 < in.size() && isAsciiHexDigit(static_cast<unsigned char>(in[i + 1]))
+            && isAsciiHexDigit(static_cast<unsigned char>(in[i + 2]))) {
+            out.push_back(static_cast<char>(hexValue(static_cast<unsigned char>(in[i + 1])) * 16
+                                            + hexValue(static_cast<unsigned char>(in[i + 2]))));
             i += 2;
         } else {
             out.push_back(in[i]);
@@ -111,9 +112,12 @@ std::optional<std::uint64_t> parseIpv4Number(std::string_view part)
     for (char ch : part) {
         const auto c = static_cast<unsigned char>(ch);
         int digit = -1;
-        if (radix == 16 && isAsciiHexDigit(c)) digit = hexValue(c);
-        else if (radix == 10 && isAsciiDigit(c)) digit = c - '0';
-        else if (radix == 8 && c >= '0' && c <= '7') digit = c - '0';
+        if (radix == 16 && isAsciiHexDigit(c))
+            digit = hexValue(c);
+        else if (radix == 10 && isAsciiDigit(c))
+            digit = c - '0';
+        else if (radix == 8 && c >= '0' && c <= '7')
+            digit = c - '0';
         if (digit < 0) return std::nullopt;
         value = std::min(kClamp, value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit));
     }
@@ -141,7 +145,8 @@ bool endsInANumber(std::string_view domain)
         parts.pop_back();
     }
     const auto last = parts.back();
-    if (!last.empty() && std::all_of(last.begin(), last.end(), [](char c) { return isAsciiDigit(static_cast<unsigned char>(c)); }))
+    if (!last.empty()
+        && std::all_of(last.begin(), last.end(), [](char c) { return isAsciiDigit(static_cast<unsigned char>(c)); }))
         return true;
     return parseIpv4Number(last).has_value();
 }
@@ -205,15 +210,20 @@ std::optional<std::array<std::uint16_t, 8>> parseIpv6(std::u32string_view input)
             while (at(p) != kEnd) {
                 int ipv4Piece = -1;
                 if (numbersSeen > 0) {
-                    if (at(p) == '.' && numbersSeen < 4) ++p;
-                    else return std::nullopt;
+                    if (at(p) == '.' && numbersSeen < 4)
+                        ++p;
+                    else
+                        return std::nullopt;
                 }
                 if (!isAsciiDigit(at(p))) return std::nullopt;
                 while (isAsciiDigit(at(p))) {
                     const int number = static_cast<int>(at(p) - '0');
-                    if (ipv4Piece == -1) ipv4Piece = number;
-                    else if (ipv4Piece == 0) return std::nullopt;
-                    else ipv4Piece = ipv4Piece * 10 + number;
+                    if (ipv4Piece == -1)
+                        ipv4Piece = number;
+                    else if (ipv4Piece == 0)
+                        return std::nullopt;
+                    else
+                        ipv4Piece = ipv4Piece * 10 + number;
                     if (ipv4Piece > 255) return std::nullopt;
                     ++p;
                 }
@@ -285,7 +295,10 @@ std::string serializeIpv6(const std::array<std::uint16_t, 8>& address)
     return out;
 }
 
-bool isLabelSeparator(char32_t c) { return c == '.' || c == 0x3002 || c == 0xFF0E || c == 0xFF61; }
+bool isLabelSeparator(char32_t c)
+{
+    return c == '.' || c == 0x3002 || c == 0xFF0E || c == 0xFF61;
+}
 
 std::optional<std::string> lookupWithIdn2(const std::string& utf8, int* code = nullptr)
 {
@@ -301,14 +314,14 @@ std::optional<std::string> lookupWithIdn2(const std::string& utf8, int* code = n
 bool isAsciiLabelForFastPath(std::u32string_view label)
 {
     if (!std::all_of(label.begin(), label.end(), [](char32_t c) { return c < 0x80; })) return false;
-    return !(label.size() >= 4 && asciiLower(label[0]) == 'x' && asciiLower(label[1]) == 'n' && label[2] == '-' &&
-             label[3] == '-');
+    return !(label.size() >= 4 && asciiLower(label[0]) == 'x' && asciiLower(label[1]) == 'n' && label[2] == '-'
+             && label[3] == '-');
 }
 
 bool isRuleTheStandardSwitchesOff(int idn2Code)
 {
-    return idn2Code == IDN2_DISALLOWED || idn2Code == IDN2_2HYPHEN || idn2Code == IDN2_HYPHEN_STARTEND ||
-           idn2Code == IDN2_TOO_BIG_LABEL || idn2Code == IDN2_TOO_BIG_DOMAIN || idn2Code == IDN2_PUNYCODE_BIG_OUTPUT;
+    return idn2Code == IDN2_DISALLOWED || idn2Code == IDN2_2HYPHEN || idn2Code == IDN2_HYPHEN_STARTEND
+        || idn2Code == IDN2_TOO_BIG_LABEL || idn2Code == IDN2_TOO_BIG_DOMAIN || idn2Code == IDN2_PUNYCODE_BIG_OUTPUT;
 }
 
 // libidn2 applies two rules that the URL Standard switches off (hyphens at the start, the end or
@@ -332,7 +345,8 @@ std::optional<std::string> domainToAsciiByLabel(std::u32string_view domain)
             if (!converted) {
                 if (!isRuleTheStandardSwitchesOff(code)) return std::nullopt;
                 const std::u32string labelText(label);
-                const QByteArray ace = QUrl::toAce(QString::fromUcs4(labelText.data(), static_cast<qsizetype>(labelText.size())));
+                const QByteArray ace = QUrl::toAce(
+                    QString::fromUcs4(labelText.data(), static_cast<qsizetype>(labelText.size())));
                 if (ace.isEmpty()) return std::nullopt;
                 converted = ace.toStdString();
             }
@@ -393,8 +407,14 @@ bool isDoubleDot(std::string_view s)
     return lower == ".." || lower == ".%2e" || lower == "%2e." || lower == "%2e%2e";
 }
 
-bool isLeadingOrTrailingTrimmed(char32_t c) { return c <= 0x20; }
-bool isTabOrNewline(char32_t c) { return c == 0x09 || c == 0x0A || c == 0x0D; }
+bool isLeadingOrTrailingTrimmed(char32_t c)
+{
+    return c <= 0x20;
+}
+bool isTabOrNewline(char32_t c)
+{
+    return c == 0x09 || c == 0x0A || c == 0x0D;
+}
 
 enum class State {
     SchemeStart,
@@ -414,13 +434,17 @@ enum class State {
     Fragment,
 };
 
-std::uint16_t defaultPort(std::string_view scheme) { return scheme == "https" ? 443 : 80; }
+std::uint16_t defaultPort(std::string_view scheme)
+{
+    return scheme == "https" ? 443 : 80;
+}
 
 std::optional<WebAddress> parse(std::string_view text, const WebAddress* base)
 {
     std::u32string input = decodeUtf8(text);
     const auto first = std::find_if_not(input.begin(), input.end(), isLeadingOrTrailingTrimmed);
-    const auto last = std::find_if_not(input.rbegin(), std::make_reverse_iterator(first), isLeadingOrTrailingTrimmed).base();
+    const auto last
+        = std::find_if_not(input.rbegin(), std::make_reverse_iterator(first), isLeadingOrTrailingTrimmed).base();
     input = std::u32string(first, last);
     input.erase(std::remove_if(input.begin(), input.end(), isTabOrNewline), input.end());
 
@@ -438,219 +462,228 @@ std::optional<WebAddress> parse(std::string_view text, const WebAddress* base)
 
     // The pointer runs one past the end so that every state sees the end-of-input code point.
     for (std::ptrdiff_t pointer = 0; pointer <= static_cast<std::ptrdiff_t>(input.size()); ++pointer) {
-        const char32_t c = pointer < static_cast<std::ptrdiff_t>(input.size()) ? input[static_cast<std::size_t>(pointer)] : kEnd;
+        const char32_t c = pointer < static_cast<std::ptrdiff_t>(input.size())
+            ? input[static_cast<std::size_t>(pointer)]
+            : kEnd;
         const auto remainingStartsWith = [&](char32_t next) {
-            return pointer + 1 < static_cast<std::ptrdiff_t>(input.size()) && input[static_cast<std::size_t>(pointer + 1)] == next;
+            return pointer + 1 < static_cast<std::ptrdiff_t>(input.size())
+                && input[static_cast<std::size_t>(pointer + 1)] == next;
         };
         const bool isSlash = c == '/' || c == '\\';
 
         switch (state) {
-        case State::SchemeStart:
-            if (isAsciiAlpha(c)) {
-                buffer.push_back(asciiLower(c));
-                state = State::Scheme;
-            } else {
-                state = State::NoScheme;
-                --pointer;
-            }
-            break;
+            case State::SchemeStart:
+                if (isAsciiAlpha(c)) {
+                    buffer.push_back(asciiLower(c));
+                    state = State::Scheme;
+                } else {
+                    state = State::NoScheme;
+                    --pointer;
+                }
+                break;
 
-        case State::Scheme:
-            if (isAsciiAlpha(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.') {
-                buffer.push_back(asciiLower(c));
-            } else if (c == ':') {
-                const std::string scheme = encodeUtf8(buffer);
-                // Only http and https are web addresses; any other scheme ends the parse here.
-                if (scheme != "http" && scheme != "https") return std::nullopt;
-                url.scheme = scheme;
-                buffer.clear();
-                if (base && base->scheme == url.scheme) state = State::SpecialRelativeOrAuthority;
-                else state = State::SpecialAuthoritySlashes;
-            } else {
-                buffer.clear();
-                state = State::NoScheme;
-                pointer = -1;
-            }
-            break;
+            case State::Scheme:
+                if (isAsciiAlpha(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.') {
+                    buffer.push_back(asciiLower(c));
+                } else if (c == ':') {
+                    const std::string scheme = encodeUtf8(buffer);
+                    // Only http and https are web addresses; any other scheme ends the parse here.
+                    if (scheme != "http" && scheme != "https") return std::nullopt;
+                    url.scheme = scheme;
+                    buffer.clear();
+                    if (base && base->scheme == url.scheme)
+                        state = State::SpecialRelativeOrAuthority;
+                    else
+                        state = State::SpecialAuthoritySlashes;
+                } else {
+                    buffer.clear();
+                    state = State::NoScheme;
+                    pointer = -1;
+                }
+                break;
 
-        case State::NoScheme:
-            if (!base) return std::nullopt;
-            state = State::Relative;
-            --pointer;
-            break;
-
-        case State::SpecialRelativeOrAuthority:
-            if (c == '/' && remainingStartsWith('/')) {
-                state = State::SpecialAuthorityIgnoreSlashes;
-                ++pointer;
-            } else {
+            case State::NoScheme:
+                if (!base) return std::nullopt;
                 state = State::Relative;
                 --pointer;
-            }
-            break;
+                break;
 
-        case State::Relative:
-            url.scheme = base->scheme;
-            if (isSlash) {
-                state = State::RelativeSlash;
-            } else {
-                url.username = base->username;
-                url.password = base->password;
-                url.host = base->host;
-                url.port = base->port;
-                url.path = base->path;
-                url.query = base->query;
-                if (c == '?') {
-                    url.query = std::string();
-                    state = State::Query;
-                } else if (c == '#') {
-                    url.fragment = std::string();
-                    state = State::Fragment;
-                } else if (c != kEnd) {
-                    url.query.reset();
-                    shortenPath();
+            case State::SpecialRelativeOrAuthority:
+                if (c == '/' && remainingStartsWith('/')) {
+                    state = State::SpecialAuthorityIgnoreSlashes;
+                    ++pointer;
+                } else {
+                    state = State::Relative;
+                    --pointer;
+                }
+                break;
+
+            case State::Relative:
+                url.scheme = base->scheme;
+                if (isSlash) {
+                    state = State::RelativeSlash;
+                } else {
+                    url.username = base->username;
+                    url.password = base->password;
+                    url.host = base->host;
+                    url.port = base->port;
+                    url.path = base->path;
+                    url.query = base->query;
+                    if (c == '?') {
+                        url.query = std::string();
+                        state = State::Query;
+                    } else if (c == '#') {
+                        url.fragment = std::string();
+                        state = State::Fragment;
+                    } else if (c != kEnd) {
+                        url.query.reset();
+                        shortenPath();
+                        state = State::Path;
+                        --pointer;
+                    }
+                }
+                break;
+
+            case State::RelativeSlash:
+                if (isSlash) {
+                    state = State::SpecialAuthorityIgnoreSlashes;
+                } else {
+                    url.username = base->username;
+                    url.password = base->password;
+                    url.host = base->host;
+                    url.port = base->port;
                     state = State::Path;
                     --pointer;
                 }
-            }
-            break;
+                break;
 
-        case State::RelativeSlash:
-            if (isSlash) {
+            case State::SpecialAuthoritySlashes:
                 state = State::SpecialAuthorityIgnoreSlashes;
-            } else {
-                url.username = base->username;
-                url.password = base->password;
-                url.host = base->host;
-                url.port = base->port;
-                state = State::Path;
-                --pointer;
-            }
-            break;
+                if (c == '/' && remainingStartsWith('/'))
+                    ++pointer;
+                else
+                    --pointer;
+                break;
 
-        case State::SpecialAuthoritySlashes:
-            state = State::SpecialAuthorityIgnoreSlashes;
-            if (c == '/' && remainingStartsWith('/')) ++pointer;
-            else --pointer;
-            break;
-
-        case State::SpecialAuthorityIgnoreSlashes:
-            if (!isSlash) {
-                state = State::Authority;
-                --pointer;
-            }
-            break;
-
-        case State::Authority:
-            if (c == '@') {
-                if (atSignSeen) buffer.insert(0, U"%40");
-                atSignSeen = true;
-                for (char32_t b : buffer) {
-                    if (b == ':' && !passwordTokenSeen) {
-                        passwordTokenSeen = true;
-                        continue;
-                    }
-                    appendPercentEncoded(passwordTokenSeen ? url.password : url.username, b, EncodeSet::Userinfo);
+            case State::SpecialAuthorityIgnoreSlashes:
+                if (!isSlash) {
+                    state = State::Authority;
+                    --pointer;
                 }
-                buffer.clear();
-            } else if (c == kEnd || isSlash || c == '?' || c == '#') {
-                if (atSignSeen && buffer.empty()) return std::nullopt;
-                pointer -= static_cast<std::ptrdiff_t>(buffer.size()) + 1;
-                buffer.clear();
-                state = State::Host;
-            } else {
-                buffer.push_back(c);
-            }
-            break;
+                break;
 
-        case State::Host:
-            if (c == ':' && !insideBrackets) {
-                if (buffer.empty()) return std::nullopt;
-                auto host = parseHost(buffer);
-                if (!host) return std::nullopt;
-                url.host = std::move(*host);
-                buffer.clear();
-                state = State::Port;
-            } else if (c == kEnd || isSlash || c == '?' || c == '#') {
-                --pointer;
-                if (buffer.empty()) return std::nullopt;
-                auto host = parseHost(buffer);
-                if (!host) return std::nullopt;
-                url.host = std::move(*host);
-                buffer.clear();
-                state = State::PathStart;
-            } else {
-                if (c == '[') insideBrackets = true;
-                if (c == ']') insideBrackets = false;
-                buffer.push_back(c);
-            }
-            break;
-
-        case State::Port:
-            if (isAsciiDigit(c)) {
-                buffer.push_back(c);
-            } else if (c == kEnd || isSlash || c == '?' || c == '#') {
-                if (!buffer.empty()) {
-                    std::uint32_t port = 0;
-                    for (char32_t d : buffer) {
-                        port = port * 10 + (d - '0');
-                        if (port > 65535) return std::nullopt;
+            case State::Authority:
+                if (c == '@') {
+                    if (atSignSeen) buffer.insert(0, U"%40");
+                    atSignSeen = true;
+                    for (char32_t b : buffer) {
+                        if (b == ':' && !passwordTokenSeen) {
+                            passwordTokenSeen = true;
+                            continue;
+                        }
+                        appendPercentEncoded(passwordTokenSeen ? url.password : url.username, b, EncodeSet::Userinfo);
                     }
-                    if (port == defaultPort(url.scheme)) url.port.reset();
-                    else url.port = static_cast<std::uint16_t>(port);
                     buffer.clear();
-                }
-                state = State::PathStart;
-                --pointer;
-            } else {
-                return std::nullopt;
-            }
-            break;
-
-        case State::PathStart:
-            state = State::Path;
-            if (!isSlash) --pointer;
-            break;
-
-        case State::Path:
-            if (c == kEnd || isSlash || c == '?' || c == '#') {
-                if (isDoubleDot(segment)) {
-                    shortenPath();
-                    if (!isSlash) url.path.emplace_back();
-                } else if (isSingleDot(segment)) {
-                    if (!isSlash) url.path.emplace_back();
+                } else if (c == kEnd || isSlash || c == '?' || c == '#') {
+                    if (atSignSeen && buffer.empty()) return std::nullopt;
+                    pointer -= static_cast<std::ptrdiff_t>(buffer.size()) + 1;
+                    buffer.clear();
+                    state = State::Host;
                 } else {
-                    url.path.push_back(segment);
+                    buffer.push_back(c);
                 }
-                segment.clear();
-                if (c == '?') {
-                    url.query = std::string();
-                    state = State::Query;
-                } else if (c == '#') {
-                    url.fragment = std::string();
-                    state = State::Fragment;
-                }
-            } else {
-                appendPercentEncoded(segment, c, EncodeSet::Path);
-            }
-            break;
+                break;
 
-        case State::Query:
-            if (c == '#' || c == kEnd) {
-                for (char32_t q : buffer) appendPercentEncoded(*url.query, q, EncodeSet::SpecialQuery);
-                buffer.clear();
-                if (c == '#') {
-                    url.fragment = std::string();
-                    state = State::Fragment;
+            case State::Host:
+                if (c == ':' && !insideBrackets) {
+                    if (buffer.empty()) return std::nullopt;
+                    auto host = parseHost(buffer);
+                    if (!host) return std::nullopt;
+                    url.host = std::move(*host);
+                    buffer.clear();
+                    state = State::Port;
+                } else if (c == kEnd || isSlash || c == '?' || c == '#') {
+                    --pointer;
+                    if (buffer.empty()) return std::nullopt;
+                    auto host = parseHost(buffer);
+                    if (!host) return std::nullopt;
+                    url.host = std::move(*host);
+                    buffer.clear();
+                    state = State::PathStart;
+                } else {
+                    if (c == '[') insideBrackets = true;
+                    if (c == ']') insideBrackets = false;
+                    buffer.push_back(c);
                 }
-            } else {
-                buffer.push_back(c);
-            }
-            break;
+                break;
 
-        case State::Fragment:
-            if (c != kEnd) appendPercentEncoded(*url.fragment, c, EncodeSet::Fragment);
-            break;
+            case State::Port:
+                if (isAsciiDigit(c)) {
+                    buffer.push_back(c);
+                } else if (c == kEnd || isSlash || c == '?' || c == '#') {
+                    if (!buffer.empty()) {
+                        std::uint32_t port = 0;
+                        for (char32_t d : buffer) {
+                            port = port * 10 + (d - '0');
+                            if (port > 65535) return std::nullopt;
+                        }
+                        if (port == defaultPort(url.scheme))
+                            url.port.reset();
+                        else
+                            url.port = static_cast<std::uint16_t>(port);
+                        buffer.clear();
+                    }
+                    state = State::PathStart;
+                    --pointer;
+                } else {
+                    return std::nullopt;
+                }
+                break;
+
+            case State::PathStart:
+                state = State::Path;
+                if (!isSlash) --pointer;
+                break;
+
+            case State::Path:
+                if (c == kEnd || isSlash || c == '?' || c == '#') {
+                    if (isDoubleDot(segment)) {
+                        shortenPath();
+                        if (!isSlash) url.path.emplace_back();
+                    } else if (isSingleDot(segment)) {
+                        if (!isSlash) url.path.emplace_back();
+                    } else {
+                        url.path.push_back(segment);
+                    }
+                    segment.clear();
+                    if (c == '?') {
+                        url.query = std::string();
+                        state = State::Query;
+                    } else if (c == '#') {
+                        url.fragment = std::string();
+                        state = State::Fragment;
+                    }
+                } else {
+                    appendPercentEncoded(segment, c, EncodeSet::Path);
+                }
+                break;
+
+            case State::Query:
+                if (c == '#' || c == kEnd) {
+                    for (char32_t q : buffer) appendPercentEncoded(*url.query, q, EncodeSet::SpecialQuery);
+                    buffer.clear();
+                    if (c == '#') {
+                        url.fragment = std::string();
+                        state = State::Fragment;
+                    }
+                } else {
+                    buffer.push_back(c);
+                }
+                break;
+
+            case State::Fragment:
+                if (c != kEnd) appendPercentEncoded(*url.fragment, c, EncodeSet::Fragment);
+                break;
         }
     }
     return url;
@@ -658,17 +691,26 @@ std::optional<WebAddress> parse(std::string_view text, const WebAddress* base)
 
 bool isJsWhiteSpace(char32_t c)
 {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
-           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A)
+        || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
 }
 
 } // namespace
 
-std::string WebAddress::protocol() const { return scheme + ":"; }
+std::string WebAddress::protocol() const
+{
+    return scheme + ":";
+}
 
-std::string WebAddress::portText() const { return port ? std::to_string(*port) : std::string(); }
+std::string WebAddress::portText() const
+{
+    return port ? std::to_string(*port) : std::string();
+}
 
-std::string WebAddress::hostAndPort() const { return port ? host + ":" + portText() : host; }
+std::string WebAddress::hostAndPort() const
+{
+    return port ? host + ":" + portText() : host;
+}
 
 std::string WebAddress::pathname() const
 {
@@ -677,9 +719,15 @@ std::string WebAddress::pathname() const
     return out;
 }
 
-std::string WebAddress::search() const { return query && !query->empty() ? "?" + *query : std::string(); }
+std::string WebAddress::search() const
+{
+    return query && !query->empty() ? "?" + *query : std::string();
+}
 
-std::string WebAddress::hash() const { return fragment && !fragment->empty() ? "#" + *fragment : std::string(); }
+std::string WebAddress::hash() const
+{
+    return fragment && !fragment->empty() ? "#" + *fragment : std::string();
+}
 
 std::string WebAddress::href() const
 {
@@ -696,9 +744,15 @@ std::string WebAddress::href() const
     return out;
 }
 
-std::optional<WebAddress> parseWebAddress(std::string_view input) { return parse(input, nullptr); }
+std::optional<WebAddress> parseWebAddress(std::string_view input)
+{
+    return parse(input, nullptr);
+}
 
-std::optional<WebAddress> parseWebAddress(std::string_view input, const WebAddress& base) { return parse(input, &base); }
+std::optional<WebAddress> parseWebAddress(std::string_view input, const WebAddress& base)
+{
+    return parse(input, &base);
+}
 
 std::string normalizeWebAddress(std::string_view text)
 {

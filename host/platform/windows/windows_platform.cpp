@@ -31,8 +31,14 @@ namespace nivora {
 
 namespace {
 
-bool isHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool isHighSurrogate(char32_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 // UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD. `unpaired` tells whether one was seen.
 std::string utf8FromUtf16(std::wstring_view text, bool* unpaired = nullptr)
@@ -64,8 +70,7 @@ std::string describeSystemError(DWORD code)
     std::wstring text;
     if (length > 0 && buffer) text.assign(buffer, length);
     if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
-        text.pop_back();
+    while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
     if (text.empty()) {
         char fallback[32];
         std::snprintf(fallback, sizeof fallback, "error 0x%08lX", static_cast<unsigned long>(code));
@@ -134,8 +139,8 @@ public:
         wchar_t systemFolder[MAX_PATH + 1] = {};
         const UINT length = GetSystemDirectoryW(systemFolder, MAX_PATH + 1);
         if (length == 0 || length > MAX_PATH) return fail(describeSystemError(GetLastError()));
-        const QString program =
-            QString::fromWCharArray(systemFolder, static_cast<qsizetype>(length)) + QStringLiteral("\\rundll32.exe");
+        const QString program = QString::fromWCharArray(systemFolder, static_cast<qsizetype>(length))
+            + QStringLiteral("\\rundll32.exe");
 
         QProcess process;
         process.setProgram(program);

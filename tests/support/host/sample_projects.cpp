@@ -70,7 +70,8 @@ Project projectWithNodes(std::size_t count, std::size_t bodyBytes, const std::st
     p.updatedAt = "2024-06-01T00:00:00.000Z";
     p.nodes.push_back(node("root", std::nullopt, 0, "ルート"));
     for (std::size_t i = 0; i < count; ++i) {
-        OutlineNode n = node("n" + std::to_string(i), "root", static_cast<std::int64_t>(i), "項目 " + std::to_string(i));
+        OutlineNode n = node("n" + std::to_string(i), "root", static_cast<std::int64_t>(i),
+                             "項目 " + std::to_string(i));
         std::string text;
         while (text.size() < bodyBytes) text += "本文 text " + std::to_string(i) + " ";
         n.body = paragraphBody(text);

@@ -25,7 +25,7 @@ inline std::string para(std::string_view content = {})
 inline std::string item(std::string_view content, std::string_view task = "null")
 {
     return R"({"type":"listItem","attrs":{"taskStatus":)" + std::string(task) + R"(},"content":[)"
-           + std::string(content) + "]}";
+        + std::string(content) + "]}";
 }
 
 // A document of comma-separated blocks.

@@ -29,8 +29,7 @@ const QString headMark = QStringLiteral("»");
 
 json::value joinedTexts(const json::value& node)
 {
-    if (!node.is_object())
-        return node;
+    if (!node.is_object()) return node;
     json::object out = node.get_object();
     if (auto* content = out.if_contains("content"); content && content->is_array()) {
         json::array merged;
@@ -60,8 +59,7 @@ int markerPosition(QTextDocument& document, const QString& marker)
 void removeMarker(QTextDocument& document, const QString& marker)
 {
     QTextCursor found = document.find(marker);
-    if (!found.isNull())
-        found.removeSelectedText();
+    if (!found.isNull()) found.removeSelectedText();
 }
 
 // An element's content list to change in place, or null.
@@ -75,24 +73,21 @@ json::value* contentToEdit(json::value& node)
 void emptyPilcrows(json::value& node)
 {
     json::value* content = contentToEdit(node);
-    if (!content)
-        return;
+    if (!content) return;
     json::object& object = node.as_object();
     if (nodeType(node) == "paragraph" && content->as_array().size() == 1
         && textOf(content->as_array().front()) == "¶") {
         object.erase("content");
         return;
     }
-    for (json::value& child : content->as_array())
-        emptyPilcrows(child);
+    for (json::value& child : content->as_array()) emptyPilcrows(child);
 }
 
 } // namespace
 
 json::value fixtureBody(std::string_view text)
 {
-    if (!text.empty() && text.front() == '{')
-        return json::parse(text);
+    if (!text.empty() && text.front() == '{') return json::parse(text);
     json::value body = markdownToBody(text);
     emptyPilcrows(body);
     return body;
@@ -107,8 +102,7 @@ namespace {
 void stripMarkers(json::value& node)
 {
     json::value* content = contentToEdit(node);
-    if (!content)
-        return;
+    if (!content) return;
     json::object& object = node.as_object();
     json::array kept;
     for (json::value& child : content->as_array()) {
@@ -117,8 +111,7 @@ void stripMarkers(json::value& node)
             for (const char* marker : {"‸", "«", "»"})
                 for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker))
                     text.erase(at, std::string_view(marker).size());
-            if (text.empty())
-                continue;
+            if (text.empty()) continue;
             child.as_object()["text"] = text;
         }
         stripMarkers(child);
@@ -148,8 +141,7 @@ EditorFixture::EditorFixture(std::string_view text, bool locked)
     engine = std::make_unique<EditorEngine>([this] { return now; });
     engine->onChange = [this](const Body&) { ++reports; };
     const auto opened = engine->open(makeBody(fixtureBody(text)), false);
-    if (!opened)
-        throw std::runtime_error("fixture does not load: " + opened.error());
+    if (!opened) throw std::runtime_error("fixture does not load: " + opened.error());
     NoteDocument& document = engine->document();
     int anchor = markerPosition(document, anchorMark);
     int head = markerPosition(document, headMark);
@@ -164,8 +156,7 @@ EditorFixture::EditorFixture(std::string_view text, bool locked)
     } else {
         anchor = head = 0;
     }
-    for (const QString& marker : {anchorMark, headMark, caretMark})
-        removeMarker(document, marker);
+    for (const QString& marker : {anchorMark, headMark, caretMark}) removeMarker(document, marker);
     // The markers' removal is part of the fixture, not a change.
     if (auto opened = engine->open(makeBody(serializeDocument(document)), locked); !opened)
         throw std::runtime_error("fixture body does not load: " + opened.error());
@@ -178,8 +169,7 @@ EditorFixture::EditorFixture(std::string_view text, bool locked)
 bool EditorFixture::run(const Command& command)
 {
     const CheckedRun checked = runWithDryRun(*engine, command);
-    if (!checked.fault.empty())
-        throw std::runtime_error(checked.fault);
+    if (!checked.fault.empty()) throw std::runtime_error(checked.fault);
     return checked.applied;
 }
 
@@ -214,8 +204,7 @@ std::string EditorFixture::bodyWithSelection() const
     const std::string body = json::serialize(serializeDocument(document));
     for (const Mark& mark : marks) {
         (void)mark;
-        for (const QString& marker : {caretMark, anchorMark, headMark})
-            removeMarker(document, marker);
+        for (const QString& marker : {caretMark, anchorMark, headMark}) removeMarker(document, marker);
     }
     return body;
 }

@@ -222,8 +222,8 @@ namespace nivora::testing {
 // A workspace and file workflows over the fakes above; texts are shown untranslated.
 struct WorkflowRig {
     explicit WorkflowRig(std::vector<Project> projects, int autosaveMinutes = 0)
-        : workspace{std::move(projects), {}}
-        , flows(workspace,
+        : workspace{std::move(projects), {}},
+          flows(workspace,
                 FileWorkflowServices{host, dialogs, store, timers, downloads, [this] { return clock; },
                                      [](const QString& s) { return s; }, [] { return QStringLiteral("en"); },
                                      [this] { return "fresh-" + std::to_string(++idCount); },
@@ -233,7 +233,8 @@ struct WorkflowRig {
                                          return {};
                                      },
                                      [this](const std::string& id) {
-                                         std::erase_if(workspace.projects, [&](const Project& p) { return p.id == id; });
+                                         std::erase_if(workspace.projects,
+                                                       [&](const Project& p) { return p.id == id; });
                                      }},
                 autosaveMinutes)
     {

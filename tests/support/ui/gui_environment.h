@@ -30,7 +30,6 @@ private:
     QGuiApplication* m_app = nullptr;
 };
 
-inline ::testing::Environment* const guiEnvironment
-    = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+inline ::testing::Environment* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
 
 } // namespace nivora::testing_support

@@ -30,11 +30,12 @@ struct SampleImage {
 };
 
 constexpr SampleImage kPng{"image/png",
-    "iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAYAAACddGYaAAAACXBIWXMAAA9hAAAPYQGoP6dpAAAAG0lEQVQImWNkOLH"
-    "lvwYDA4MGA0MjC8MRBjgAAE6oBBbVCHvMAAAAAElFTkSuQmCC",
-    105, 3, 2};
+                           "iVBORw0KGgoAAAANSUhEUgAAAAMAAAACCAYAAACddGYaAAAACXBIWXMAAA9hAAAPYQGoP6dpAAAAG0lEQVQImWNkOLH"
+                           "lvwYDA4MGA0MjC8MRBjgAAE6oBBbVCHvMAAAAAElFTkSuQmCC",
+                           105, 3, 2};
 
-constexpr SampleImage kJpeg{"image/jpeg",
+constexpr SampleImage kJpeg{
+    "image/jpeg",
     "/9j/4AAQSkZJRgABAQEAZABkAAD/2wBDAA0JCgsKCA0LCgsODg0PEyAVExISEyccHhcgLikxMC4pLSwzOko+MzZGNyw"
     "tQFdBRkxOUlNSMj5aYVpQYEpRUk//2wBDAQ4ODhMREyYVFSZPNS01T09PT09PT09PT09PT09PT09PT09PT09PT09PT0"
     "9PT09PT09PT09PT09PT09PT09PT0//wAARCAADAAQDASIAAhEBAxEB/8QAHwAAAQUBAQEBAQEAAAAAAAAAAAECAwQFBg"
@@ -51,22 +52,51 @@ constexpr SampleImage kJpeg{"image/jpeg",
 // combining marks and characters outside the BMP (surrogate pairs in UTF-16). No carriage
 // returns, other controls, U+2028/U+2029 or U+FFFC: those are not text an editor keeps.
 constexpr std::array<std::string_view, 26> kTextPieces{
-    "Hello", "world", " ", "x", "  two  spaces  ", "\t", "tab\tinside", "line\nfeed", "\n",
-    "trailing\n\n", "日本語のテキスト", "「引用」、句読点。", "Ünïcödé", "e\u0301",
-    "😀", "𠮷野家", "👨\u200d👩\u200d👧", "<b>not html</b>", "a & b", "\"quoted\" 'single'",
-    "# ", "- [ ] ", "**", "`tick`", "http://example.com", "1. ",
+    "Hello",
+    "world",
+    " ",
+    "x",
+    "  two  spaces  ",
+    "\t",
+    "tab\tinside",
+    "line\nfeed",
+    "\n",
+    "trailing\n\n",
+    "日本語のテキスト",
+    "「引用」、句読点。",
+    "Ünïcödé",
+    "e\u0301",
+    "😀",
+    "𠮷野家",
+    "👨\u200d👩\u200d👧",
+    "<b>not html</b>",
+    "a & b",
+    "\"quoted\" 'single'",
+    "# ",
+    "- [ ] ",
+    "**",
+    "`tick`",
+    "http://example.com",
+    "1. ",
 };
 
 constexpr std::array<std::string_view, 11> kCodePieces{
-    "int main() {\n", "\treturn 0;\n", "}\n", "    four spaces", "a  b   c", "\n\n", "\t\t",
-    "日本", "😀", "x", "<tag attr=\"v\">&amp;</tag>",
+    "int main() {\n",
+    "\treturn 0;\n",
+    "}\n",
+    "    four spaces",
+    "a  b   c",
+    "\n\n",
+    "\t\t",
+    "日本",
+    "😀",
+    "x",
+    "<tag attr=\"v\">&amp;</tag>",
 };
 
 class Generator {
 public:
-    Generator(std::uint32_t seed, const RandomBodyOptions& options)
-        : m_rng(seed)
-        , m_options(options)
+    Generator(std::uint32_t seed, const RandomBodyOptions& options) : m_rng(seed), m_options(options)
     {
         m_options.maxBlocks = std::max(1, m_options.maxBlocks);
         m_options.maxDepth = std::max(0, m_options.maxDepth);
@@ -77,8 +107,7 @@ public:
     {
         json::object doc;
         doc["type"] = "doc";
-        if (!leftEmpty())
-            doc["content"] = blocks(0, m_options.maxBlocks);
+        if (!leftEmpty()) doc["content"] = blocks(0, m_options.maxBlocks);
         return doc;
     }
 
@@ -86,7 +115,8 @@ private:
     // Raw engine output only: library distributions differ between standard libraries.
     int below(int bound) { return bound <= 1 ? 0 : int(m_rng() % std::uint32_t(bound)); }
     bool percent(int chance) { return below(100) < chance; }
-    template <typename T, std::size_t N> const T& pick(const std::array<T, N>& items)
+    template <typename T, std::size_t N>
+    const T& pick(const std::array<T, N>& items)
     {
         return items[below(int(N))];
     }
@@ -104,8 +134,7 @@ private:
     {
         json::array result;
         const int count = 1 + below(most);
-        for (int i = 0; i < count; ++i)
-            result.push_back(block(depth));
+        for (int i = 0; i < count; ++i) result.push_back(block(depth));
         return result;
     }
 
@@ -113,66 +142,59 @@ private:
     {
         const bool nest = depth < m_options.maxDepth;
         // Weights: paragraph, heading, code, rule, image, then the containers.
-        const std::array<int, 9> weights{6, 2, 2, 1, 1, nest ? 2 : 0, nest ? 2 : 0, nest ? 2 : 0,
-            nest ? 1 : 0};
+        const std::array<int, 9> weights{6, 2, 2, 1, 1, nest ? 2 : 0, nest ? 2 : 0, nest ? 2 : 0, nest ? 1 : 0};
         int roll = below(std::accumulate(weights.begin(), weights.end(), 0));
         int kind = 0;
-        while (roll >= weights[kind])
-            roll -= weights[kind++];
+        while (roll >= weights[kind]) roll -= weights[kind++];
         switch (kind) {
-        case 0: return textBlock(element("paragraph"));
-        case 1: {
-            json::object heading = element("heading");
-            heading["attrs"] = json::object{{"level", 1 + below(6)}};
-            return textBlock(std::move(heading));
-        }
-        case 2: return codeBlock();
-        case 3: return element("horizontalRule");
-        case 4: return clipboardImage();
-        case 5: {
-            json::object quote = element("blockquote");
-            if (!leftEmpty())
-                quote["content"] = blocks(depth + 1, m_options.maxBlocks);
-            return quote;
-        }
-        case 6: return list("bulletList", depth);
-        case 7: return list("orderedList", depth);
-        default: return table(depth);
+            case 0: return textBlock(element("paragraph"));
+            case 1: {
+                json::object heading = element("heading");
+                heading["attrs"] = json::object{{"level", 1 + below(6)}};
+                return textBlock(std::move(heading));
+            }
+            case 2: return codeBlock();
+            case 3: return element("horizontalRule");
+            case 4: return clipboardImage();
+            case 5: {
+                json::object quote = element("blockquote");
+                if (!leftEmpty()) quote["content"] = blocks(depth + 1, m_options.maxBlocks);
+                return quote;
+            }
+            case 6: return list("bulletList", depth);
+            case 7: return list("orderedList", depth);
+            default: return table(depth);
         }
     }
 
     json::value textBlock(json::object block)
     {
         json::array content = inlines();
-        if (!content.empty())
-            block["content"] = std::move(content);
+        if (!content.empty()) block["content"] = std::move(content);
         return block;
     }
 
     json::array inlines()
     {
         json::array result;
-        if (m_options.maxInlines == 0 || percent(12))
-            return result;
+        if (m_options.maxInlines == 0 || percent(12)) return result;
         const int count = 1 + below(m_options.maxInlines);
         for (int i = 0; i < count; ++i) {
             const int kind = below(20);
-            json::object item = kind < 14 ? text(kTextPieces) : kind < 17 ? element("hardBreak")
-                                                                          : markdownImage();
+            json::object item = kind < 14 ? text(kTextPieces) : kind < 17 ? element("hardBreak") : markdownImage();
             json::array marks = randomMarks();
-            if (!marks.empty())
-                item["marks"] = std::move(marks);
+            if (!marks.empty()) item["marks"] = std::move(marks);
             result.push_back(std::move(item));
         }
         return result;
     }
 
-    template <std::size_t N> json::object text(const std::array<std::string_view, N>& pieces)
+    template <std::size_t N>
+    json::object text(const std::array<std::string_view, N>& pieces)
     {
         std::string value;
         const int count = 1 + below(3);
-        for (int i = 0; i < count; ++i)
-            value += pick(pieces);
+        for (int i = 0; i < count; ++i) value += pick(pieces);
         json::object item = element("text");
         item["text"] = value;
         return item;
@@ -189,8 +211,7 @@ private:
             attrs["language"] = pick(languages);
         code["attrs"] = std::move(attrs);
         // One unmarked text at most: two of them would be one text in any editor.
-        if (!percent(15))
-            code["content"] = json::array{text(kCodePieces)};
+        if (!percent(15)) code["content"] = json::array{text(kCodePieces)};
         return code;
     }
 
@@ -222,8 +243,7 @@ private:
             if (!leftEmpty()) {
                 json::array content{textBlock(element("paragraph"))};
                 const int more = below(m_options.maxBlocks);
-                for (int b = 0; b < more; ++b)
-                    content.push_back(block(depth + 1));
+                for (int b = 0; b < more; ++b) content.push_back(block(depth + 1));
                 item["content"] = std::move(content);
             }
             items.push_back(std::move(item));
@@ -250,8 +270,7 @@ private:
                 else
                     attrs["alignment"] = nullptr;
                 cell["attrs"] = std::move(attrs);
-                if (!leftEmpty())
-                    cell["content"] = blocks(depth + 1, std::min(3, m_options.maxBlocks));
+                if (!leftEmpty()) cell["content"] = blocks(depth + 1, std::min(3, m_options.maxBlocks));
                 cells.push_back(std::move(cell));
             }
             json::object row = element("tableRow");
@@ -266,19 +285,18 @@ private:
     {
         char buffer[37];
         std::snprintf(buffer, sizeof buffer, "%08x-%04x-4%03x-%04x-%08x%04x", unsigned(m_rng()),
-            unsigned(m_rng() & 0xffff), unsigned(m_rng() & 0xfff),
-            unsigned(0x8000 | (m_rng() & 0x3fff)), unsigned(m_rng()), unsigned(m_rng() & 0xffff));
+                      unsigned(m_rng() & 0xffff), unsigned(m_rng() & 0xfff), unsigned(0x8000 | (m_rng() & 0x3fff)),
+                      unsigned(m_rng()), unsigned(m_rng() & 0xffff));
         return buffer;
     }
 
     json::value clipboardImage()
     {
-        static constexpr std::array<std::string_view, 3> names{
-            "photo.png", "スクリーンショット 2024-05-01.jpg", "a b.jpeg"};
+        static constexpr std::array<std::string_view, 3> names{"photo.png", "スクリーンショット 2024-05-01.jpg",
+                                                               "a b.jpeg"};
         const SampleImage& image = percent(50) ? kPng : kJpeg;
         json::object attrs;
-        attrs["src"] =
-            "data:" + std::string(image.mimeType) + ";base64," + std::string(image.base64);
+        attrs["src"] = "data:" + std::string(image.mimeType) + ";base64," + std::string(image.base64);
         attrs["mimeType"] = image.mimeType;
         attrs["size"] = percent(85) ? image.bytes : 0;
         if (percent(50))
@@ -306,9 +324,9 @@ private:
 
     json::object markdownImage()
     {
-        const std::array<std::string, 5> sources{"", "images/pic.png",
-            "https://example.com/a.png", "HTTP://EXAMPLE.COM/B.GIF",
-            "data:image/png;base64," + std::string(kPng.base64)};
+        const std::array<std::string, 5> sources{"", "images/pic.png", "https://example.com/a.png",
+                                                 "HTTP://EXAMPLE.COM/B.GIF",
+                                                 "data:image/png;base64," + std::string(kPng.base64)};
         static constexpr std::array<std::string_view, 3> alts{"", "alt text", "代替テキスト"};
         json::object attrs;
         attrs["src"] = pick(sources);
@@ -331,11 +349,11 @@ private:
     {
         json::object mark = element(type);
         if (type == "link") {
-            static constexpr std::array<std::string_view, 6> hrefs{"https://example.com/",
-                "mailto:someone@example.com", "/relative/path", "#fragment", "tel:+81-3-0000", ""};
+            static constexpr std::array<std::string_view, 6> hrefs{"https://example.com/", "mailto:someone@example.com",
+                                                                   "/relative/path",       "#fragment",
+                                                                   "tel:+81-3-0000",       ""};
             static constexpr std::array<std::string_view, 3> targets{"_blank", "_self", ""};
-            static constexpr std::array<std::string_view, 3> rels{
-                "noopener noreferrer nofollow", "noopener", ""};
+            static constexpr std::array<std::string_view, 3> rels{"noopener noreferrer nofollow", "noopener", ""};
             json::object attrs;
             attrs["href"] = textOrNull(pick(hrefs));
             attrs["target"] = textOrNull(pick(targets));
@@ -344,8 +362,8 @@ private:
             attrs["title"] = percent(30) ? json::value("リンクの題") : json::value(nullptr);
             mark["attrs"] = std::move(attrs);
         } else if (type == "externalLink") {
-            static constexpr std::array<std::string_view, 3> hrefs{"https://example.com/",
-                "http://xn--wgv71a119e.jp/path?q=1", "https://example.org/a%20b#frag"};
+            static constexpr std::array<std::string_view, 3> hrefs{
+                "https://example.com/", "http://xn--wgv71a119e.jp/path?q=1", "https://example.org/a%20b#frag"};
             mark["attrs"] = json::object{{"href", pick(hrefs)}};
         } else if (type == "outlineLink") {
             static constexpr std::array<std::string_view, 3> anchors{"", "section-1", "a:b_c-d"};
@@ -355,8 +373,7 @@ private:
             attrs["targetText"] = percent(20) ? "older target text" : "";
             mark["attrs"] = std::move(attrs);
         } else if (type == "outlineAnchor") {
-            static constexpr std::array<std::string_view, 4> ids{
-                "intro", "section-1", "a:b_c-d", ""};
+            static constexpr std::array<std::string_view, 4> ids{"intro", "section-1", "a:b_c-d", ""};
             mark["attrs"] = json::object{{"id", pick(ids)}};
         }
         return mark;
@@ -364,18 +381,16 @@ private:
 
     json::array randomMarks()
     {
-        static constexpr std::array<std::string_view, 8> others{"link", "externalLink", "bold",
-            "italic", "strike", "underline", "outlineLink", "outlineAnchor"};
+        static constexpr std::array<std::string_view, 8> others{
+            "link", "externalLink", "bold", "italic", "strike", "underline", "outlineLink", "outlineAnchor"};
         json::array marks;
-        if (percent(45))
-            return marks;
+        if (percent(45)) return marks;
         if (percent(15)) {
             marks.push_back(mark("code"));
             return marks;
         }
         for (std::string_view type : others) {
-            if (percent(25))
-                marks.push_back(mark(type));
+            if (percent(25)) marks.push_back(mark(type));
         }
         return marks;
     }
@@ -396,11 +411,9 @@ bool sameMarks(const json::value& a, const json::value& b)
 void joinEqualTexts(json::value& node)
 {
     auto* object = node.if_object();
-    if (!object)
-        return;
+    if (!object) return;
     auto* content = object->if_contains("content");
-    if (!content || !content->is_array())
-        return;
+    if (!content || !content->is_array()) return;
     json::array joined;
     for (json::value& child : content->get_array()) {
         joinEqualTexts(child);

@@ -5,7 +5,10 @@
 
 namespace nivora {
 
-QString blockText(const QTextBlock& block) { return block.text(); }
+QString blockText(const QTextBlock& block)
+{
+    return block.text();
+}
 
 namespace {
 
@@ -25,7 +28,7 @@ void convertCharacters(const QTextBlock& block, bool toCode)
         const QTextFragment fragment = it.fragment();
         const QTextCharFormat format = fragment.charFormat();
         runs.push_back({fragment.position(), fragment.length(), format,
-            format.isImageFormat() && format.hasProperty(prop::InlineImage)});
+                        format.isImageFormat() && format.hasProperty(prop::InlineImage)});
     }
     // Back to front so that removals keep the earlier positions valid.
     for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
@@ -66,12 +69,10 @@ void convertBlock(const QTextBlock& block, BlockKind kind, int level, const std:
         format.setProperty(prop::HeadingLevel, level);
         format.setHeadingLevel(level);
     }
-    if (kind == BlockKind::CodeBlock && language)
-        format.setProperty(prop::CodeLanguage, *language);
+    if (kind == BlockKind::CodeBlock && language) format.setProperty(prop::CodeLanguage, *language);
     QTextCursor(block).setBlockFormat(format);
     const bool toCode = kind == BlockKind::CodeBlock;
-    if (wasCode != toCode)
-        convertCharacters(block, toCode);
+    if (wasCode != toCode) convertCharacters(block, toCode);
 }
 
 bool isHeading(const QTextBlock& block, int level)
@@ -84,31 +85,28 @@ Command setBlocks(BlockKind kind, int level, std::optional<QString> language)
 {
     return [=](EditorState& state, Dispatch* dispatch) {
         std::vector<QTextBlock> blocks = selectedTextBlocks(state);
-        if (kind != BlockKind::Paragraph)
-            std::erase_if(blocks, opensListItem);
+        if (kind != BlockKind::Paragraph) std::erase_if(blocks, opensListItem);
         const bool differs = std::any_of(blocks.begin(), blocks.end(), [&](const QTextBlock& block) {
-            if (kindOf(block) != kind)
-                return true;
-            if (kind == BlockKind::Heading)
-                return !isHeading(block, level);
+            if (kindOf(block) != kind) return true;
+            if (kind == BlockKind::Heading) return !isHeading(block, level);
             if (kind == BlockKind::CodeBlock)
                 return block.blockFormat().property(prop::CodeLanguage)
                     != (language ? QVariant(*language) : QVariant());
             return false;
         });
-        if (blocks.empty() || !differs)
-            return false;
-        if (!dispatch)
-            return true;
-        for (const QTextBlock& block : blocks)
-            convertBlock(block, kind, level, language);
+        if (blocks.empty() || !differs) return false;
+        if (!dispatch) return true;
+        for (const QTextBlock& block : blocks) convertBlock(block, kind, level, language);
         return true;
     };
 }
 
 } // namespace
 
-Command setParagraph() { return setBlocks(BlockKind::Paragraph, 0, std::nullopt); }
+Command setParagraph()
+{
+    return setBlocks(BlockKind::Paragraph, 0, std::nullopt);
+}
 
 Command setCodeBlock(std::optional<QString> language)
 {
@@ -118,8 +116,7 @@ Command setCodeBlock(std::optional<QString> language)
 Command toggleHeading(int level)
 {
     return [level](EditorState& state, Dispatch* dispatch) {
-        if (level < 1 || level > 6)
-            return false;
+        if (level < 1 || level > 6) return false;
         return headingActive(state, level) ? setParagraph()(state, dispatch)
                                            : setBlocks(BlockKind::Heading, level, std::nullopt)(state, dispatch);
     };
@@ -136,8 +133,9 @@ Command toggleCodeBlock()
 bool headingActive(const EditorState& state, int level)
 {
     const std::vector<QTextBlock> blocks = selectedTextBlocks(state);
-    return !blocks.empty() && std::all_of(blocks.begin(), blocks.end(),
-        [level](const QTextBlock& block) { return isHeading(block, level); });
+    return !blocks.empty() && std::all_of(blocks.begin(), blocks.end(), [level](const QTextBlock& block) {
+        return isHeading(block, level);
+    });
 }
 
 bool codeBlockActive(const EditorState& state)

@@ -10,7 +10,10 @@ namespace nivora {
 
 namespace {
 
-int blockEnd(const QTextBlock& block) { return block.position() + block.length() - 1; }
+int blockEnd(const QTextBlock& block)
+{
+    return block.position() + block.length() - 1;
+}
 
 // Whether the block is followed directly by another block of its region (no table edge).
 bool followedInRegion(const QTextBlock& block)
@@ -34,8 +37,7 @@ QTextBlockFormat paragraphFormat(const ContainerPath& path)
 QTextCursor caretAfterDeleting(EditorState& state)
 {
     QTextCursor cursor = state.cursor();
-    if (cursor.hasSelection())
-        cursor.removeSelectedText();
+    if (cursor.hasSelection()) cursor.removeSelectedText();
     state.placeCaret(cursor.position());
     return cursor;
 }
@@ -47,8 +49,7 @@ void splitContainerAfter(const std::vector<FrameItem>& items, int index, qsizety
     bool made = false;
     for (int i = index + 1; i < int(items.size()); ++i) {
         ContainerPath path = items[std::size_t(i)].path();
-        if (path.items.size() <= depth || path.items[depth].id != id)
-            break;
+        if (path.items.size() <= depth || path.items[depth].id != id) break;
         if (!made) {
             copy = path.items[depth];
             copy.id = newContainerId();
@@ -67,8 +68,7 @@ bool splitListItem(EditorState& state, QTextCursor& cursor)
     const std::vector<FrameItem> items = regionItems(block);
     const int index = itemIndex(items, block);
     const quint64 itemId = path.items[k].id;
-    const bool lastOfItem = index + 1 >= int(items.size())
-        || items[std::size_t(index + 1)].path().items.size() <= k
+    const bool lastOfItem = index + 1 >= int(items.size()) || items[std::size_t(index + 1)].path().items.size() <= k
         || items[std::size_t(index + 1)].path().items[k].id != itemId;
     if (block.length() <= 1 && lastOfItem) {
         Dispatch dispatch;
@@ -79,8 +79,7 @@ bool splitListItem(EditorState& state, QTextCursor& cursor)
     // The rest of the item goes with the new one.
     for (int i = index + 1; i < int(items.size()); ++i) {
         ContainerPath following = items[std::size_t(i)].path();
-        if (following.items.size() <= k || following.items[k].id != itemId)
-            break;
+        if (following.items.size() <= k || following.items[k].id != itemId) break;
         following.items[k] = next;
         items[std::size_t(i)].setPath(following);
     }
@@ -101,15 +100,12 @@ bool splitListItem(EditorState& state, QTextCursor& cursor)
 Command enter()
 {
     return [](EditorState& state, Dispatch* dispatch) {
-        if (!dispatch)
-            return true;
+        if (!dispatch) return true;
         // A line break after a typed address links it, as a space does.
-        if (state.empty())
-            linkTypedAddressBefore(state, state.from());
+        if (state.empty()) linkTypedAddressBefore(state, state.from());
         QTextCursor cursor = caretAfterDeleting(state);
         QTextBlock block = cursor.block();
-        if (kindOf(block) == BlockKind::Filler)
-            setBlockKind(block, BlockKind::Paragraph);
+        if (kindOf(block) == BlockKind::Filler) setBlockKind(block, BlockKind::Paragraph);
         if (isCodeBlock(block)) {
             const QString text = block.text();
             const QString twoBreaks(2, QChar::LineSeparator);
@@ -140,8 +136,7 @@ Command enter()
         }
         const bool atEnd = cursor.position() == blockEnd(block);
         QTextBlockFormat format = block.blockFormat();
-        if (atEnd && kindOf(block) != BlockKind::Paragraph)
-            format = paragraphFormat(path);
+        if (atEnd && kindOf(block) != BlockKind::Paragraph) format = paragraphFormat(path);
         cursor.insertBlock(format, typingFormat(*state.document, cursor.position()));
         state.placeCaret(cursor.position());
         return true;
@@ -151,16 +146,14 @@ Command enter()
 Command hardBreakOrExitCode()
 {
     return [](EditorState& state, Dispatch* dispatch) {
-        if (!dispatch)
-            return true;
+        if (!dispatch) return true;
         QTextBlock block = state.document->findBlock(state.from());
         if (isCodeBlock(block)) {
             const QTextBlock paragraph = insertBlockAfter(block, pathOf(block));
             state.placeCaret(paragraph.position());
             return true;
         }
-        if (state.empty())
-            linkTypedAddressBefore(state, state.from());
+        if (state.empty()) linkTypedAddressBefore(state, state.from());
         QTextCursor cursor = caretAfterDeleting(state);
         QTextCharFormat format = state.storedFormat ? *state.storedFormat
                                                     : typingFormat(*state.document, cursor.position());
@@ -174,8 +167,7 @@ Command hardBreakOrExitCode()
 Command insertTab()
 {
     return [](EditorState& state, Dispatch* dispatch) {
-        if (!dispatch)
-            return true;
+        if (!dispatch) return true;
         QTextCursor cursor = caretAfterDeleting(state);
         const QTextCharFormat format = state.storedFormat ? *state.storedFormat
                                                           : typingFormat(*state.document, cursor.position());
@@ -188,18 +180,15 @@ Command insertTab()
 Command backspace()
 {
     return [](EditorState& state, Dispatch* dispatch) {
-        if (!state.empty())
-            return false;
+        if (!state.empty()) return false;
         const int position = state.from();
         const QTextBlock block = state.document->findBlock(position);
         const bool atStart = position == block.position();
         if (isCodeBlock(block)) {
-            if (block.length() <= 1 || (atStart && block.position() == 0))
-                return setParagraph()(state, dispatch);
+            if (block.length() <= 1 || (atStart && block.position() == 0)) return setParagraph()(state, dispatch);
             return false;
         }
-        if (!atStart)
-            return false;
+        if (!atStart) return false;
         const ContainerPath path = pathOf(block);
         const std::vector<FrameItem> items = regionItems(block);
         const int index = itemIndex(items, block);
@@ -213,23 +202,19 @@ Command backspace()
                 if (container.kind == ContainerKind::ListItem && k >= 1) {
                     const quint64 list = path.items[k - 1].id;
                     const bool afterItem = index > 0 && previous.items.size() > k && previous.items[k - 1].id == list;
-                    if (!afterItem)
-                        return liftListItem()(state, dispatch);
-                    if (!dispatch)
-                        return true;
+                    if (!afterItem) return liftListItem()(state, dispatch);
+                    if (!dispatch) return true;
                     // The item joins the one before it as further blocks.
                     const Container into = previous.items[k];
                     for (int i = index; i < int(items.size()); ++i) {
                         ContainerPath following = items[std::size_t(i)].path();
-                        if (following.items.size() <= k || following.items[k].id != container.id)
-                            break;
+                        if (following.items.size() <= k || following.items[k].id != container.id) break;
                         following.items[k] = into;
                         items[std::size_t(i)].setPath(following);
                     }
                     return true;
                 }
-                if (!dispatch)
-                    return true;
+                if (!dispatch) return true;
                 splitContainerAfter(items, index, k, container.id);
                 ContainerPath lifted = path;
                 lifted.items.removeLast();
@@ -237,11 +222,9 @@ Command backspace()
                 return true;
             }
         }
-        if (!precededInRegion(block))
-            return false;
+        if (!precededInRegion(block)) return false;
         const QTextBlock previousBlock = block.previous();
-        if (!dispatch)
-            return true;
+        if (!dispatch) return true;
         QTextCursor caret(state.document);
         caret.setPosition(position);
         const BlockKind previousKind = kindOf(previousBlock);
@@ -259,21 +242,17 @@ Command backspace()
 Command arrowDown()
 {
     return [](EditorState& state, Dispatch* dispatch) {
-        if (!state.empty())
-            return false;
+        if (!state.empty()) return false;
         const QTextBlock block = state.document->findBlock(state.from());
-        if (!isCodeBlock(block) || state.from() != blockEnd(block))
-            return false;
-        if (!dispatch)
-            return true;
+        if (!isCodeBlock(block) || state.from() != blockEnd(block)) return false;
+        if (!dispatch) return true;
         // A sibling after the block takes the caret; a block last in its container gets a
         // paragraph after it.
         const ContainerPath path = pathOf(block);
         if (followedInRegion(block)) {
             const ContainerPath next = pathOf(block.next());
             bool sibling = next.items.size() >= path.items.size();
-            for (qsizetype i = 0; sibling && i < path.items.size(); ++i)
-                sibling = next.items[i].id == path.items[i].id;
+            for (qsizetype i = 0; sibling && i < path.items.size(); ++i) sibling = next.items[i].id == path.items[i].id;
             if (sibling) {
                 state.placeCaret(block.next().position());
                 return true;
@@ -288,13 +267,10 @@ Command arrowDown()
 Command arrowUp()
 {
     return [](EditorState& state, Dispatch* dispatch) {
-        if (!state.empty())
-            return false;
+        if (!state.empty()) return false;
         const QTextBlock block = state.document->findBlock(state.from());
-        if (!isCodeBlock(block) || state.from() != block.position() || block.position() != 0)
-            return false;
-        if (!dispatch)
-            return true;
+        if (!isCodeBlock(block) || state.from() != block.position() || block.position() != 0) return false;
+        if (!dispatch) return true;
         QTextCursor cursor(block);
         const QTextBlockFormat code = block.blockFormat();
         cursor.insertBlock(code, typingFormat(*state.document, 0));
@@ -310,10 +286,8 @@ Command replaceBlockWithRule()
 {
     return [](EditorState& state, Dispatch* dispatch) {
         const QTextBlock block = state.document->findBlock(state.from());
-        if (!isTextBlock(block))
-            return false;
-        if (!dispatch)
-            return true;
+        if (!isTextBlock(block)) return false;
+        if (!dispatch) return true;
         QTextCursor cursor(block);
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();

@@ -29,12 +29,10 @@ std::vector<Piece> markablePieces(const QTextDocument& document, int from, int t
                 const QTextFragment fragment = it.fragment();
                 const int start = std::max(from, fragment.position());
                 const int end = std::min(to, fragment.position() + fragment.length());
-                if (start < end)
-                    pieces.push_back({start, end, fragment.charFormat()});
+                if (start < end) pieces.push_back({start, end, fragment.charFormat()});
             }
         }
-        if (block == last)
-            break;
+        if (block == last) break;
     }
     return pieces;
 }
@@ -47,19 +45,20 @@ void applyFormat(QTextDocument& document, const Piece& piece, const QTextCharFor
     cursor.setCharFormat(format);
 }
 
-bool hasRank(const QTextCharFormat& format, int rank) { return format.hasProperty(markProperty(rank)); }
+bool hasRank(const QTextCharFormat& format, int rank)
+{
+    return format.hasProperty(markProperty(rank));
+}
 
 const int codeRank = markRank("code");
 
 // Adds the mark; `code` takes the others off, and text with `code` takes no other mark.
 bool addMark(QTextCharFormat& format, int rank, const json::object& attrs)
 {
-    if (rank != codeRank && hasRank(format, codeRank))
-        return false;
+    if (rank != codeRank && hasRank(format, codeRank)) return false;
     if (rank == codeRank)
         for (int other = 0; other < markCount; ++other)
-            if (other != codeRank)
-                format.clearProperty(markProperty(other));
+            if (other != codeRank) format.clearProperty(markProperty(other));
     setMark(format, rank, attrs);
     return true;
 }
@@ -67,8 +66,7 @@ bool addMark(QTextCharFormat& format, int rank, const json::object& attrs)
 bool inCodeBlockOnly(const EditorState& state)
 {
     for (const QTextBlock& block : selectedTextBlocks(state))
-        if (!isCodeBlock(block))
-            return false;
+        if (!isCodeBlock(block)) return false;
     return true;
 }
 
@@ -78,12 +76,10 @@ Command toggleMark(std::string_view markType)
 {
     const int rank = markRank(markType);
     return [rank](EditorState& state, Dispatch* dispatch) {
-        if (rank < 0 || rank >= markCount || inCodeBlockOnly(state))
-            return false;
+        if (rank < 0 || rank >= markCount || inCodeBlockOnly(state)) return false;
         QTextDocument& document = *state.document;
         if (state.empty()) {
-            if (!dispatch)
-                return true;
+            if (!dispatch) return true;
             QTextCharFormat format = state.storedFormat ? *state.storedFormat : typingFormat(document, state.from());
             if (hasRank(format, rank))
                 clearMark(format, rank);
@@ -97,12 +93,10 @@ Command toggleMark(std::string_view markType)
         std::erase_if(pieces, [rank](const Piece& piece) {
             return rank != codeRank && hasRank(piece.format, codeRank) && !hasRank(piece.format, rank);
         });
-        if (pieces.empty())
-            return false;
-        if (!dispatch)
-            return true;
+        if (pieces.empty()) return false;
+        if (!dispatch) return true;
         const bool all = std::all_of(pieces.begin(), pieces.end(),
-            [rank](const Piece& piece) { return hasRank(piece.format, rank); });
+                                     [rank](const Piece& piece) { return hasRank(piece.format, rank); });
         for (const Piece& piece : pieces) {
             QTextCharFormat format = piece.format;
             if (all)
@@ -118,16 +112,16 @@ Command toggleMark(std::string_view markType)
 bool markActive(const EditorState& state, std::string_view markType)
 {
     const int rank = markRank(markType);
-    if (rank < 0 || rank >= markCount)
-        return false;
+    if (rank < 0 || rank >= markCount) return false;
     if (state.empty()) {
         const QTextCharFormat format = state.storedFormat ? *state.storedFormat
                                                           : typingFormat(*state.document, state.from());
         return hasRank(format, rank);
     }
     const std::vector<Piece> pieces = markablePieces(*state.document, state.from(), state.to());
-    return !pieces.empty() && std::all_of(pieces.begin(), pieces.end(),
-        [rank](const Piece& piece) { return hasRank(piece.format, rank); });
+    return !pieces.empty() && std::all_of(pieces.begin(), pieces.end(), [rank](const Piece& piece) {
+        return hasRank(piece.format, rank);
+    });
 }
 
 namespace {
@@ -137,18 +131,14 @@ Command setMarkOnRange(int from, int to, std::string_view markType, json::object
 {
     const int rank = markRank(markType);
     return [=](EditorState& state, Dispatch* dispatch) {
-        if (from >= to)
-            return false;
+        if (from >= to) return false;
         std::vector<Piece> pieces = markablePieces(*state.document, from, to);
         std::erase_if(pieces, [](const Piece& piece) { return hasRank(piece.format, codeRank); });
-        if (pieces.empty())
-            return false;
-        if (!dispatch)
-            return true;
+        if (pieces.empty()) return false;
+        if (!dispatch) return true;
         for (const Piece& piece : pieces) {
             QTextCharFormat format = piece.format;
-            if (removes >= 0)
-                format.clearProperty(markProperty(removes));
+            if (removes >= 0) format.clearProperty(markProperty(removes));
             addMark(format, rank, completeAttrs(markType, json::object{{"attrs", attrs}}));
             applyFormat(*state.document, piece, format);
         }
@@ -166,7 +156,8 @@ Command setExternalLink(int from, int to, const std::string& href)
 
 Command setOutlineLink(int from, int to, const std::string& targetNodeId, const std::string& targetAnchorId)
 {
-    return setMarkOnRange(from, to, "outlineLink",
+    return setMarkOnRange(
+        from, to, "outlineLink",
         json::object{{"targetNodeId", targetNodeId}, {"targetAnchorId", targetAnchorId}, {"targetText", ""}},
         markRank("externalLink"));
 }
@@ -182,10 +173,8 @@ Command removeMark(int from, int to, std::string_view markType)
     return [=](EditorState& state, Dispatch* dispatch) {
         std::vector<Piece> pieces = markablePieces(*state.document, from, to);
         std::erase_if(pieces, [rank](const Piece& piece) { return !hasRank(piece.format, rank); });
-        if (pieces.empty())
-            return false;
-        if (!dispatch)
-            return true;
+        if (pieces.empty()) return false;
+        if (!dispatch) return true;
         for (const Piece& piece : pieces) {
             QTextCharFormat format = piece.format;
             clearMark(format, rank);

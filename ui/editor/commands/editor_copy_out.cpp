@@ -32,8 +32,7 @@ void makeFiller(const QTextBlock& block)
 
 std::vector<json::value> selectedElements(const EditorState& state)
 {
-    if (!state.document || state.empty())
-        return {};
+    if (!state.document || state.empty()) return {};
     // Qt widens a selection that leaves a table to the whole table.
     const QTextCursor selection = state.cursor();
     const QTextBlock sourceFirst = state.document->findBlock(selection.selectionStart());
@@ -62,8 +61,7 @@ std::vector<json::value> selectedElements(const EditorState& state)
     }
     // Likewise the empty block Qt keeps after a table the selection ends with.
     const QTextBlock last = copy.lastBlock();
-    if (last != first && last.length() <= 1 && inTable(last.previous()))
-        makeFiller(last);
+    if (last != first && last.length() <= 1 && inTable(last.previous())) makeFiller(last);
 
     // An end marker: the serialiser then adds no trailing paragraph of its own, and the
     // marker itself is the last element.
@@ -88,21 +86,17 @@ bool noteCountsAsEmpty(const QTextDocument& document)
     // paragraph the editor always keeps, which does not count.
     std::vector<QTextBlock> blocks;
     for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (it.currentFrame())
-            return false; // a table
+        if (it.currentFrame()) return false; // a table
         const QTextBlock block = it.currentBlock();
-        if (kindOf(block) == BlockKind::Filler && block.length() <= 1)
-            continue;
+        if (kindOf(block) == BlockKind::Filler && block.length() <= 1) continue;
         blocks.push_back(block);
-        if (blocks.size() > 2)
-            return false;
+        if (blocks.size() > 2) return false;
     }
     auto emptyOf = [](const QTextBlock& block, std::initializer_list<BlockKind> kinds) {
         return block.length() <= 1 && pathOf(block).items.isEmpty()
             && std::find(kinds.begin(), kinds.end(), kindOf(block)) != kinds.end();
     };
-    if (blocks.size() == 1)
-        return emptyOf(blocks[0], {BlockKind::Paragraph, BlockKind::Heading, BlockKind::CodeBlock});
+    if (blocks.size() == 1) return emptyOf(blocks[0], {BlockKind::Paragraph, BlockKind::Heading, BlockKind::CodeBlock});
     return blocks.size() == 2 && emptyOf(blocks[0], {BlockKind::Heading, BlockKind::CodeBlock})
         && emptyOf(blocks[1], {BlockKind::Paragraph});
 }

@@ -51,8 +51,7 @@ TextBefore textBefore(const QTextBlock& block, int position)
         const QTextFragment fragment = it.fragment();
         const int start = std::max(from, fragment.position());
         const int end = std::min(position, fragment.position() + fragment.length());
-        if (start >= end)
-            continue;
+        if (start >= end) continue;
         const bool hardBreak = fragment.charFormat().boolProperty(prop::HardBreak);
         for (QChar c : fragment.text().mid(start - fragment.position(), end - start)) {
             if (c == QChar::LineSeparator)
@@ -65,13 +64,12 @@ TextBefore textBefore(const QTextBlock& block, int position)
 }
 
 bool anyCharacter(const QTextDocument& document, int from, int to,
-    const std::function<bool(const QTextCharFormat&)>& test)
+                  const std::function<bool(const QTextCharFormat&)>& test)
 {
     const QTextBlock block = document.findBlock(from);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.position() < to && fragment.position() + fragment.length() > from
-            && test(fragment.charFormat()))
+        if (fragment.position() < to && fragment.position() + fragment.length() > from && test(fragment.charFormat()))
             return true;
     }
     return false;
@@ -97,8 +95,7 @@ void changeFormats(QTextDocument& document, int from, int to, const std::functio
         const QTextFragment fragment = it.fragment();
         const int start = std::max(from, fragment.position());
         const int end = std::min(to, fragment.position() + fragment.length());
-        if (start < end)
-            spans.push_back({start, end, fragment.charFormat()});
+        if (start < end) spans.push_back({start, end, fragment.charFormat()});
     }
     for (Span& span : spans) {
         change(span.format);
@@ -111,8 +108,7 @@ void changeFormats(QTextDocument& document, int from, int to, const std::functio
 
 void removeRange(QTextDocument& document, int from, int to)
 {
-    if (from >= to)
-        return;
+    if (from >= to) return;
     QTextCursor cursor(&document);
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
@@ -131,8 +127,7 @@ struct BlockRule {
 Command blockTypeRule(Command command)
 {
     return [command](EditorState& state, Dispatch* dispatch) {
-        if (opensListItem(state.document->findBlock(state.selection.position)))
-            return false;
+        if (opensListItem(state.document->findBlock(state.selection.position))) return false;
         return command(state, dispatch);
     };
 }
@@ -141,8 +136,7 @@ Command headingRule(int level)
 {
     return [level](EditorState& state, Dispatch* dispatch) {
         // Already that heading: the prefix goes, the block stays (a toggle would undo it).
-        if (headingActive(state, level))
-            return true;
+        if (headingActive(state, level)) return true;
         return toggleHeading(level)(state, dispatch);
     };
 }
@@ -151,25 +145,23 @@ const std::vector<BlockRule>& blockRules()
 {
     static const std::vector<BlockRule> rules = {
         {pattern(QStringLiteral("^(#{1,6}) $")), false,
-            [](const QRegularExpressionMatch& m) { return blockTypeRule(headingRule(int(m.capturedLength(1)))); }},
+         [](const QRegularExpressionMatch& m) { return blockTypeRule(headingRule(int(m.capturedLength(1)))); }},
         {pattern(QStringLiteral("^> $")), false, [](const auto&) { return wrapInBlockquote(); }},
         {pattern(QStringLiteral("^[-+*] $")), false, [](const auto&) { return wrapInBulletList(); }},
         {pattern(QStringLiteral("^([0-9]+)\\. $")), false,
-            [](const QRegularExpressionMatch& m) -> Command {
-                bool ok = false;
-                const qint64 start = m.captured(1).toLongLong(&ok);
-                if (!ok)
-                    return {};
-                return wrapInOrderedList(start);
-            }},
+         [](const QRegularExpressionMatch& m) -> Command {
+             bool ok = false;
+             const qint64 start = m.captured(1).toLongLong(&ok);
+             if (!ok) return {};
+             return wrapInOrderedList(start);
+         }},
         {pattern(QStringLiteral("^(?:```|~~~)([a-z]+)? $")), false,
-            [](const QRegularExpressionMatch& m) {
-                const QString language = m.captured(1);
-                return blockTypeRule(
-                    setCodeBlock(language.isEmpty() ? std::nullopt : std::optional<QString>(language)));
-            }},
+         [](const QRegularExpressionMatch& m) {
+             const QString language = m.captured(1);
+             return blockTypeRule(setCodeBlock(language.isEmpty() ? std::nullopt : std::optional<QString>(language)));
+         }},
         {pattern(QStringLiteral("^(?:---|\u2014-|___ |\\*\\*\\* )$")), true,
-            [](const auto&) { return blockTypeRule(replaceBlockWithRule()); }},
+         [](const auto&) { return blockTypeRule(replaceBlockWithRule()); }},
     };
     return rules;
 }
@@ -181,17 +173,14 @@ bool applyBlockRule(EditorState& state, const QTextBlock& block, const TextBefor
     const int blockEnd = block.position() + block.length() - 1;
     for (const BlockRule& rule : blockRules()) {
         const QRegularExpressionMatch match = rule.pattern.match(window.text);
-        if (!match.hasMatch() || (rule.wholeBlock && caret != blockEnd))
-            continue;
+        if (!match.hasMatch() || (rule.wholeBlock && caret != blockEnd)) continue;
         const Command command = rule.command(match);
-        if (!command || !command(state, nullptr))
-            return false;
+        if (!command || !command(state, nullptr)) return false;
         const QTextCharFormat prefixFormat = typingFormat(document, block.position());
         removeRange(document, block.position(), caret);
         state.placeCaret(block.position());
         Dispatch dispatch;
-        if (command(state, &dispatch))
-            return true;
+        if (command(state, &dispatch)) return true;
         // The command changed its mind after the dry run: the typed prefix comes back.
         QTextCursor cursor(&document);
         cursor.setPosition(block.position());
@@ -221,12 +210,9 @@ MarkRule markRule(const QString& delimiter, QChar character, std::string_view ma
 const std::vector<MarkRule>& markRules()
 {
     static const std::vector<MarkRule> rules = {
-        markRule(QStringLiteral("**"), u'*', "bold"),
-        markRule(QStringLiteral("__"), u'_', "bold"),
-        markRule(QStringLiteral("*"), u'*', "italic"),
-        markRule(QStringLiteral("_"), u'_', "italic"),
-        markRule(QStringLiteral("~~"), u'~', "strike"),
-        markRule(QStringLiteral("`"), u'`', "code"),
+        markRule(QStringLiteral("**"), u'*', "bold"),   markRule(QStringLiteral("__"), u'_', "bold"),
+        markRule(QStringLiteral("*"), u'*', "italic"),  markRule(QStringLiteral("_"), u'_', "italic"),
+        markRule(QStringLiteral("~~"), u'~', "strike"), markRule(QStringLiteral("`"), u'`', "code"),
     };
     return rules;
 }
@@ -237,8 +223,7 @@ bool applyMarkRule(EditorState& state, const TextBefore& window)
     const int caret = state.selection.position;
     for (const MarkRule& rule : markRules()) {
         const QRegularExpressionMatch match = rule.pattern.match(window.text);
-        if (!match.hasMatch())
-            continue;
+        if (!match.hasMatch()) continue;
         const bool code = rule.mark == "code";
         const int openStart = window.start + int(match.capturedStart(1));
         const int innerLength = int(match.capturedLength(2));
@@ -246,7 +231,8 @@ bool applyMarkRule(EditorState& state, const TextBefore& window)
         const int innerStart = openStart + delimiter;
         const int innerEnd = innerStart + innerLength;
         // Text marked `code` takes no other mark.
-        if (!code && anyCharacter(document, openStart, caret, [](const QTextCharFormat& f) { return carries(f, "code"); }))
+        if (!code
+            && anyCharacter(document, openStart, caret, [](const QTextCharFormat& f) { return carries(f, "code"); }))
             return false;
 
         removeRange(document, innerEnd, caret);
@@ -254,8 +240,7 @@ bool applyMarkRule(EditorState& state, const TextBefore& window)
         const int rank = markRank(rule.mark);
         changeFormats(document, openStart, openStart + innerLength, [&](QTextCharFormat& format) {
             if (code) {
-                for (int other = 0; other < markCount; ++other)
-                    format.clearProperty(markProperty(other));
+                for (int other = 0; other < markCount; ++other) format.clearProperty(markProperty(other));
             }
             setMark(format, rank, {});
         });
@@ -279,27 +264,22 @@ bool isWordBoundary(QChar c)
 
 bool linkTypedAddressBefore(EditorState& state, int position)
 {
-    if (state.locked || !state.document)
-        return false;
+    if (state.locked || !state.document) return false;
     QTextDocument& document = *state.document;
     const QTextBlock block = document.findBlock(position);
-    if (!block.isValid() || !isTextBlock(block) || isCodeBlock(block))
-        return false;
+    if (!block.isValid() || !isTextBlock(block) || isCodeBlock(block)) return false;
     int wordStart = position;
-    while (wordStart > block.position() && !isWordBoundary(document.characterAt(wordStart - 1)))
-        --wordStart;
-    if (wordStart == position)
-        return false;
+    while (wordStart > block.position() && !isWordBoundary(document.characterAt(wordStart - 1))) --wordStart;
+    if (wordStart == position) return false;
     QTextCursor word(&document);
     word.setPosition(wordStart);
     word.setPosition(position, QTextCursor::KeepAnchor);
     const std::optional<TypedAddress> address = typedAddressHref(word.selectedText());
-    if (!address || address->length <= 0)
-        return false;
+    if (!address || address->length <= 0) return false;
     const int from = wordStart + address->start;
     const int to = from + address->length;
     if (anyCharacter(document, from, to,
-            [](const QTextCharFormat& f) { return carries(f, "code") || carries(f, "link"); }))
+                     [](const QTextCharFormat& f) { return carries(f, "code") || carries(f, "link"); }))
         return false;
 
     json::object stored{{"href", address->href}};
@@ -311,17 +291,13 @@ bool linkTypedAddressBefore(EditorState& state, int position)
 
 bool applyTypedRules(EditorState& state, const QString& typed)
 {
-    if (state.locked || !state.document || typed.isEmpty() || !state.empty())
-        return false;
+    if (state.locked || !state.document || typed.isEmpty() || !state.empty()) return false;
     const int caret = state.selection.position;
     const QTextBlock block = state.document->findBlock(caret);
-    if (!block.isValid() || !isTextBlock(block) || isCodeBlock(block))
-        return false;
+    if (!block.isValid() || !isTextBlock(block) || isCodeBlock(block)) return false;
     const TextBefore window = textBefore(block, caret);
-    if (applyBlockRule(state, block, window) || applyMarkRule(state, window))
-        return true;
-    if (typed.back().isSpace() && caret > block.position())
-        return linkTypedAddressBefore(state, caret - 1);
+    if (applyBlockRule(state, block, window) || applyMarkRule(state, window)) return true;
+    if (typed.back().isSpace() && caret > block.position()) return linkTypedAddressBefore(state, caret - 1);
     return false;
 }
 

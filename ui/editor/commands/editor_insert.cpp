@@ -28,36 +28,34 @@ void appendPlain(const json::value& element, QString& out, bool& firstBlock)
         return;
     }
     if (schema && schema->isTextblock()) {
-        if (!firstBlock)
-            out += QChar(u'\n');
+        if (!firstBlock) out += QChar(u'\n');
         firstBlock = false;
     }
-    for (const json::value& child : contentOf(element))
-        appendPlain(child, out, firstBlock);
+    for (const json::value& child : contentOf(element)) appendPlain(child, out, firstBlock);
 }
 
-bool isParagraph(const json::value& element) { return nodeType(element) == "paragraph"; }
+bool isParagraph(const json::value& element)
+{
+    return nodeType(element) == "paragraph";
+}
 
 } // namespace
 
 bool insertContent(EditorState& state, std::span<const json::value> blocks, const Body& owner)
 {
-    if (blocks.empty() || !state.document)
-        return false;
+    if (blocks.empty() || !state.document) return false;
     NoteDocument& document = *state.document;
     const int revisionBefore = document.revision();
     const int charactersBefore = document.characterCount();
 
     QTextCursor cursor = state.cursor();
-    if (cursor.hasSelection())
-        cursor.removeSelectedText();
+    if (cursor.hasSelection()) cursor.removeSelectedText();
     const QTextBlock block = cursor.block();
 
     if (isCodeBlock(block)) {
         QString text;
         bool first = true;
-        for (const json::value& element : blocks)
-            appendPlain(element, text, first);
+        for (const json::value& element : blocks) appendPlain(element, text, first);
         if (!text.isEmpty()) {
             BlockWriter writer(document, owner, cursor, false);
             json::array inlines;

@@ -53,7 +53,10 @@ void collectFrom(const boost::json::value& element, const OutlineNode& node, int
     for (const boost::json::value& child : contentOf(element)) collectFrom(child, node, nodeIndex, assets);
 }
 
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QString fromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
 } // namespace
 
@@ -68,7 +71,8 @@ std::vector<ImageAsset> collectImageAssets(const Project& project)
             collectFrom(*node.body, node, nodeIndex, assets);
             continue;
         }
-        node.body.forEachElement([&](const boost::json::value& element) { collectFrom(element, node, nodeIndex, assets); });
+        node.body.forEachElement(
+            [&](const boost::json::value& element) { collectFrom(element, node, nodeIndex, assets); });
     }
     return assets;
 }

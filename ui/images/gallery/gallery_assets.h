@@ -17,7 +17,7 @@ struct ImageAsset {
     std::string nodeTitle;
     bool nodeLocked = false;
     int nodeImageIndex = 0; // among all clipboardImage blocks of the node, listed or not
-    int sequence = 0;       // from 1
+    int sequence = 0; // from 1
     std::string src;
     std::string mimeType; // "image/jpeg" or "image/png"
     std::string name;

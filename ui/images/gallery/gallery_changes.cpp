@@ -79,7 +79,10 @@ json::object& attrsOf(json::value& block)
     return attrs.as_object();
 }
 
-std::string ownImageId(const json::value& block) { return attrText(block, "imageId"); }
+std::string ownImageId(const json::value& block)
+{
+    return attrText(block, "imageId");
+}
 
 } // namespace
 
@@ -141,7 +144,9 @@ std::optional<Project> applyResizedImages(const Project& project, const std::vec
                 attrs["size"] = result.size;
                 attrs["originalWidth"] = result.width;
                 attrs["originalHeight"] = result.height;
-                attrs["imageId"] = !ownId.empty() ? ownId : !result.asset.imageId.empty() ? result.asset.imageId : newUuid();
+                attrs["imageId"] = !ownId.empty()   ? ownId
+                    : !result.asset.imageId.empty() ? result.asset.imageId
+                                                    : newUuid();
                 return std::pair{true, BlockAction::Keep};
             };
         });

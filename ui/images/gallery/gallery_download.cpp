@@ -34,7 +34,10 @@ std::vector<std::string> zipEntryNames(const std::vector<std::string>& fileNames
     return names;
 }
 
-std::string imagesZipName(std::string_view fileBase) { return std::string(fileBase) + "_images.zip"; }
+std::string imagesZipName(std::string_view fileBase)
+{
+    return std::string(fileBase) + "_images.zip";
+}
 
 std::optional<ImageDownload> imagesZipDownload(const std::vector<ImageAsset>& assets, std::string_view fileBase)
 {

@@ -91,7 +91,8 @@ void startResizeImageAssets(std::vector<ImageAsset> assets, double areaFactor, i
                             std::function<void(Result<std::vector<ResizedImage>>)> done)
 {
     std::erase_if(assets, [](const ImageAsset& asset) { return asset.nodeLocked; });
-    auto batch = std::make_shared<ResizeBatch>(ResultHandOver<Result<std::vector<ResizedImage>>>(receiver, std::move(done)));
+    auto batch = std::make_shared<ResizeBatch>(
+        ResultHandOver<Result<std::vector<ResizedImage>>>(receiver, std::move(done)));
     batch->results.resize(assets.size());
     batch->remaining = assets.size();
     if (assets.empty()) {

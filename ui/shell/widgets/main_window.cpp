@@ -66,7 +66,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 QPoint MainWindow::toPhysical(const QPointF& logical) const
 {
     const double scale = scaleFactor();
-    return QPoint(static_cast<int>(std::lround(logical.x() * scale)), static_cast<int>(std::lround(logical.y() * scale)));
+    return QPoint(static_cast<int>(std::lround(logical.x() * scale)),
+                  static_cast<int>(std::lround(logical.y() * scale)));
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -91,28 +92,27 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 void MainWindow::reportDrag(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::DragEnter: {
-        auto* drag = static_cast<QDragEnterEvent*>(event);
-        m_fileDrag = !localPaths(drag->mimeData()).isEmpty();
-        if (m_fileDrag) emit fileDragEntered(localPaths(drag->mimeData()), toPhysical(drag->position()));
-        break;
-    }
-    case QEvent::DragMove:
-        if (m_fileDrag) emit fileDragMoved(toPhysical(static_cast<QDragMoveEvent*>(event)->position()));
-        break;
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = localPaths(drop->mimeData());
-        if (m_fileDrag && !paths.isEmpty()) emit fileDropped(paths, toPhysical(drop->position()));
-        m_fileDrag = false;
-        break;
-    }
-    case QEvent::DragLeave:
-        if (m_fileDrag) emit fileDragLeft();
-        m_fileDrag = false;
-        break;
-    default:
-        break;
+        case QEvent::DragEnter: {
+            auto* drag = static_cast<QDragEnterEvent*>(event);
+            m_fileDrag = !localPaths(drag->mimeData()).isEmpty();
+            if (m_fileDrag) emit fileDragEntered(localPaths(drag->mimeData()), toPhysical(drag->position()));
+            break;
+        }
+        case QEvent::DragMove:
+            if (m_fileDrag) emit fileDragMoved(toPhysical(static_cast<QDragMoveEvent*>(event)->position()));
+            break;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList paths = localPaths(drop->mimeData());
+            if (m_fileDrag && !paths.isEmpty()) emit fileDropped(paths, toPhysical(drop->position()));
+            m_fileDrag = false;
+            break;
+        }
+        case QEvent::DragLeave:
+            if (m_fileDrag) emit fileDragLeft();
+            m_fileDrag = false;
+            break;
+        default: break;
     }
 }
 
