@@ -1,5 +1,6 @@
 #include "tests/support/ui/gui_environment.h"
 
+#include "tests/support/ui/body_json.h"
 #include "tests/support/ui/editor_fixture.h"
 #include "ui/body/body_document.h"
 #include "ui/editor/commands/editor_commands.h"
@@ -129,6 +130,38 @@ TEST(EditorEngine, AReloadIsAnUndoableStepAndUndoReportsTheRestoredBody)
     f.now += 1000;
     f.engine->typeText("c");
     EXPECT_FALSE(f.engine->redo());
+}
+
+// Loading merges lists split by an empty paragraph; the history must hold what is shown, or undo
+// and redo cannot come back to it.
+TEST(EditorEngine, UndoAndRedoComeBackToTheLoadedDocumentWhenLoadingMergedLists)
+{
+    const std::string split = test::doc(R"({"type":"bulletList","content":[)" + test::item(test::para(test::text("a")))
+                                        + R"(]},)" + test::para() + R"(,{"type":"bulletList","content":[)"
+                                        + test::item(test::para(test::text("b"))) + "]}," + test::para());
+    const std::string merged = test::doc(R"({"type":"bulletList","content":[)" + test::item(test::para(test::text("a")))
+                                         + "," + test::item(test::para(test::text("b"))) + "]}," + test::para());
+    for (const bool reload : {false, true}) {
+        qint64 now = 0;
+        EditorEngine engine([&now] { return now; });
+        ASSERT_TRUE(engine.open(reload ? makeBody(json::parse(test::doc(test::para(test::text("x")))))
+                                       : makeBody(json::parse(split)),
+                                false));
+        QCoreApplication::processEvents();
+        if (reload) {
+            ASSERT_TRUE(engine.reload(makeBody(json::parse(split)), false));
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(json::serialize(*engine.currentBody()), merged) << "reload " << reload;
+        now += 1000;
+        engine.setSelection(1, 1);
+        engine.typeText("z");
+        ASSERT_TRUE(engine.undo());
+        EXPECT_EQ(json::serialize(*engine.currentBody()), merged) << "reload " << reload;
+        ASSERT_TRUE(engine.redo());
+        ASSERT_TRUE(engine.undo());
+        EXPECT_EQ(json::serialize(*engine.currentBody()), merged) << "reload " << reload;
+    }
 }
 
 TEST(EditorEngine, LockedAndUnloadableNotesNeverChange)

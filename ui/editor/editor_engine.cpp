@@ -64,8 +64,9 @@ Result<void> EditorEngine::open(const Body& body, bool locked)
     m_state.locked = locked;
     auto loaded = load(body);
     m_state.placeCaret(0);
-    // Undo to the start loads the stored body again, which gives the same document.
-    m_history.reset(body, m_state.selection);
+    // The history keeps what the document shows: loading merges split lists, and undoing to the
+    // start must give back the document as opened, not the body before that merge.
+    m_history.reset(loaded ? m_bodies->bodies().history : body, m_state.selection);
     reportMetrics();
     return loaded;
 }
@@ -79,7 +80,8 @@ Result<void> EditorEngine::reload(const Body& body, bool locked)
     m_state.select(std::min(before.anchor, last), std::min(before.position, last));
     if (loaded) {
         m_history.closeGroup();
-        m_history.record(body, before, m_state.selection, m_clock());
+        // The shown body, as in open(): otherwise redo could never come back to it.
+        m_history.record(m_bodies->bodies().history, before, m_state.selection, m_clock());
         m_history.closeGroup();
     }
     reportMetrics();
