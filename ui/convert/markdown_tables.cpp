@@ -1,5 +1,8 @@
 #include "ui/convert/markdown_tables.h"
 
+#include "host/utf8.h"
+#include "ui/text/text_trim.h"
+
 #include <md4c.h>
 
 #include <algorithm>
@@ -9,39 +12,27 @@ namespace nivora {
 
 namespace {
 
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 bool isBlank(std::string_view s)
 {
-    return trim(s).empty();
+    return trimAscii(s).empty();
 }
 
 std::vector<std::string> cellList(std::string_view line)
 {
     std::vector<std::string> cells;
-    std::string_view t = trim(line);
+    std::string_view t = trimAscii(line);
     if (t.size() < 2 || t.front() != '|' || t.back() != '|') return cells;
     t = t.substr(1, t.size() - 2);
     std::string current;
     for (std::size_t i = 0; i < t.size(); ++i) {
         if (t[i] == '|' && (i == 0 || t[i - 1] != '\\')) {
-            cells.emplace_back(trim(current));
+            cells.emplace_back(trimAscii(current));
             current.clear();
         } else {
             current += t[i];
         }
     }
-    cells.emplace_back(trim(current));
+    cells.emplace_back(trimAscii(current));
     return cells;
 }
 
@@ -53,14 +44,10 @@ std::string cleanDelimiter(std::string_view s)
     out.reserve(s.size());
     std::size_t i = 0;
     while (i < s.size()) {
-        const unsigned char c = static_cast<unsigned char>(s[i]);
-        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-        if (i + len > s.size()) len = 1;
-        char32_t cp = c;
-        if (len == 2) cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F);
-        if (len == 3) cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F);
-        if (len == 4)
-            cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+        const Utf8Step step = decodeUtf8At(s, i);
+        const std::size_t len = step.length;
+        // Ill-formed bytes are kept as they are.
+        const char32_t cp = step.valid ? step.codePoint : 0xFFFD;
         if (cp == 0xAD || (cp >= 0x200B && cp <= 0x200F) || cp == 0x2060 || cp == 0xFEFF) {
             // dropped
         } else if ((cp >= 0x2010 && cp <= 0x2015) || cp == 0x2212 || cp == 0xFF0D) {
@@ -78,7 +65,7 @@ std::string cleanDelimiter(std::string_view s)
 bool isDelimiterCell(const std::string& cell, std::size_t minDashes)
 {
     const std::string cleaned = cleanDelimiter(cell);
-    std::string_view v = trim(cleaned);
+    std::string_view v = trimAscii(cleaned);
     if (!v.empty() && v.front() == ':') v.remove_prefix(1);
     if (!v.empty() && v.back() == ':') v.remove_suffix(1);
     if (v.size() < minDashes) return false;
@@ -105,7 +92,7 @@ std::optional<std::size_t> delimiterLineOf(const std::vector<std::string>& lines
 {
     std::string_view l = lines[index];
     std::size_t k = 0;
-    while (k < l.size() && isSpace(l[k])) ++k;
+    while (k < l.size() && kAsciiWhiteSpace.find(l[k]) != std::string_view::npos) ++k;
     if (k >= l.size() || l[k] != '|') return std::nullopt;
     const std::optional<std::size_t> j = nextNonBlank(lines, index);
     if (!j) return std::nullopt;
