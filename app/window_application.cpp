@@ -3,7 +3,9 @@
 #include "host/command_bridge.h"
 #include "host/command_worker.h"
 #include "host/host_context.h"
+#include "host/utf8_path.h"
 #include "ui/host_client/host_api.h"
+#include "ui/shell/single_instance.h"
 #include "ui/shell/widgets/main_window.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace nivora {
@@ -54,8 +57,29 @@ int runWindowApplication(int argc, char** argv)
         QCoreApplication::setApplicationName(QStringLiteral("Nivora Outline"));
         QCoreApplication::setApplicationVersion(QStringLiteral(NIVORA_APP_VERSION));
 
+        // One running program per user and data folder: a second start brings the running
+        // window forward and ends, so two processes never write one file or one draft store.
+        std::optional<SingleInstance> instance;
+        const HostContext context = HostContext::system(nullptr);
+        if (const auto dataFolder = context.platform->applicationDataFolder()) {
+            instance.emplace(QString::fromStdString(utf8FromPath(*dataFolder)));
+            switch (instance->claim({})) {
+                case SingleInstance::Role::Running: break;
+                case SingleInstance::Role::HandedOver: return 0;
+                case SingleInstance::Role::Unreachable:
+                    failStartup("another Nivora Outline is running for this user and does not answer");
+            }
+        }
+
         MainWindow window;
-        CommandWorker worker(HostContext::system(nullptr), runHostCommand);
+        if (instance) {
+            QObject::connect(&*instance, &SingleInstance::filesReceived, &window, [&window] {
+                window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+                window.raise();
+                window.activateWindow();
+            });
+        }
+        CommandWorker worker(context, runHostCommand);
         const HostApi host([&worker](std::string command, boost::json::value arguments, HostAnswerHandler answer) {
             worker.submit(std::move(command), std::move(arguments), std::move(answer));
         });
