@@ -46,9 +46,9 @@ TEST(AutoSave, SavesOnlyDirtyProjectsWithAFileOneAfterAnother)
     EXPECT_EQ(savedPaths(rig.calls), (std::vector<std::string>{"/a.nvx", "/b.nvx"}));
     ASSERT_TRUE(rig.calls.answerSave());
     EXPECT_TRUE(rig.dialogs.suggestedNames.empty());
-    EXPECT_TRUE(rig.workspace.projects[0].dirty);
-    EXPECT_TRUE(rig.workspace.projects[1].dirty);
-    EXPECT_FALSE(rig.workspace.projects[3].dirty);
+    EXPECT_TRUE(rig.workspace().projects[0].dirty);
+    EXPECT_TRUE(rig.workspace().projects[1].dirty);
+    EXPECT_FALSE(rig.workspace().projects[3].dirty);
     // The failed one is tried again at the next firing and fails again, loudly.
     rig.timers.advance(10 * kMinute);
     EXPECT_EQ(savedPaths(rig.calls).back(), "/a.nvx");

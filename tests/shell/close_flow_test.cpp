@@ -64,7 +64,7 @@ TEST(CloseFlow, AFailedStashShowsThePromptOnTheFirstDirtyProject)
     (void)rig.flows.handleCloseRequest();
     ASSERT_TRUE(rig.calls.fail("save_exit_drafts", "x"));
     EXPECT_TRUE(rig.flows.windowClosePromptShown());
-    EXPECT_EQ(rig.workspace.activeProjectId, "b");
+    EXPECT_EQ(rig.workspace().activeProjectId, "b");
     EXPECT_EQ(
         rig.flows.windowClosePromptMessage(),
         QString::fromUtf8("未保存データを暗号化して退避できませんでした。保存するか、破棄して終了してください。"));
@@ -84,7 +84,7 @@ TEST(CloseFlow, TwentyOneDirtyProjectsShowTheLimitAndExitWithoutSavingClearsTheS
     EXPECT_EQ(rig.flows.handleCloseRequest(), CloseDecision::Veto);
     EXPECT_TRUE(rig.calls.callsOf("save_exit_drafts").empty());
     EXPECT_EQ(rig.flows.windowClosePromptMessage(), kLimitMessage);
-    EXPECT_EQ(rig.workspace.activeProjectId, "p0");
+    EXPECT_EQ(rig.workspace().activeProjectId, "p0");
 
     rig.flows.exitWithoutSaving();
     ASSERT_TRUE(rig.calls.answerOk("clear_exit_drafts"));
@@ -158,7 +158,7 @@ TEST(CloseFlow, TheTabClosePrompt)
 {
     WorkflowRig rig({project("a"), project("b", false), project("c", true, "/c.nvx"), project("d", false)});
     rig.flows.requestCloseProject("b");
-    EXPECT_EQ(rig.workspace.projects.size(), 3u);
+    EXPECT_EQ(rig.workspace().projects.size(), 3u);
     EXPECT_FALSE(rig.flows.tabClosePromptProjectId());
 
     rig.flows.requestCloseProject("a");
@@ -173,8 +173,8 @@ TEST(CloseFlow, TheTabClosePrompt)
     EXPECT_EQ(rig.flows.tabClosePromptProjectId(), "a");
     EXPECT_FALSE(rig.flows.busy());
     rig.flows.discardAndCloseProject();
-    ASSERT_EQ(rig.workspace.projects.size(), 2u);
-    EXPECT_EQ(rig.workspace.projects[0].id, "c");
+    ASSERT_EQ(rig.workspace().projects.size(), 2u);
+    EXPECT_EQ(rig.workspace().projects[0].id, "c");
 
     rig.flows.requestCloseProject("c");
     rig.flows.saveAndCloseProject();
@@ -184,8 +184,8 @@ TEST(CloseFlow, TheTabClosePrompt)
     EXPECT_EQ(rig.flows.tabClosePromptProjectId(), "c");
     rig.flows.saveAndCloseProject();
     ASSERT_TRUE(rig.calls.answerSave());
-    ASSERT_EQ(rig.workspace.projects.size(), 1u);
-    EXPECT_EQ(rig.workspace.projects[0].id, "d");
+    ASSERT_EQ(rig.workspace().projects.size(), 1u);
+    EXPECT_EQ(rig.workspace().projects[0].id, "d");
     EXPECT_FALSE(rig.flows.tabClosePromptProjectId());
 }
 

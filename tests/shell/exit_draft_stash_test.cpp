@@ -85,7 +85,10 @@ TEST(ExitDraftStash, NoDirtyProjectsEmptyTheStore)
 {
     WorkflowRig rig({numbered(1, false)});
     rig.flows.startupSettled();
-    rig.flows.workspaceChanged();
+    // Choosing another node changes the workspace without making it dirty.
+    const Project& project = rig.project(0);
+    rig.state.selectNode(project.nodes.front().id == project.selectedId ? project.nodes.back().id
+                                                                        : project.nodes.front().id);
     rig.timers.advance(250);
     const auto stashes = rig.calls.callsOf("save_exit_drafts");
     ASSERT_EQ(stashes.size(), 1u);
@@ -102,7 +105,7 @@ TEST(ExitDraftStash, NothingIsSentBeyondTheLimits)
     for (std::vector<Project> projects : {many, std::vector<Project>{big}}) {
         WorkflowRig rig(projects);
         rig.flows.startupSettled();
-        rig.flows.workspaceChanged();
+        rig.edit(0, "edited");
         rig.timers.advance(1000);
         EXPECT_TRUE(rig.calls.callsOf("save_exit_drafts").empty()) << projects.size();
     }

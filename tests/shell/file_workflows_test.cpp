@@ -38,12 +38,12 @@ TEST(FileWorkflows, FirstSaveAsksForAFileAndTheSecondGoesToTheSameFile)
     ASSERT_TRUE(rig.calls.answerSave());
     EXPECT_FALSE(rig.project(0).dirty);
     EXPECT_EQ(rig.project(0).filePath, "/d/計画.nvx");
-    EXPECT_EQ(rig.workspace.saveStateText, "暗号化保存しました");
+    EXPECT_EQ(rig.workspace().saveStateText, "暗号化保存しました");
     EXPECT_EQ(rig.flows.recentFiles().recent().front().path, "/d/計画.nvx");
     rig.timers.advance(1599);
-    EXPECT_EQ(rig.workspace.saveStateText, "暗号化保存しました");
+    EXPECT_EQ(rig.workspace().saveStateText, "暗号化保存しました");
     rig.timers.advance(1);
-    EXPECT_EQ(rig.workspace.saveStateText, "保存済み");
+    EXPECT_EQ(rig.workspace().saveStateText, "保存済み");
 
     rig.edit(0, "changed");
     rig.flows.saveActiveProject();
@@ -70,9 +70,9 @@ TEST(FileWorkflows, ALaterTextDoesNotCancelTheSavedReset)
     rig.flows.saveActiveProject();
     rig.calls.answerSave();
     rig.timers.advance(500);
-    rig.workspace.saveStateText = "未保存";
+    rig.state.setSaveStateText("未保存");
     rig.timers.advance(1100);
-    EXPECT_EQ(rig.workspace.saveStateText, "保存済み");
+    EXPECT_EQ(rig.workspace().saveStateText, "保存済み");
 }
 
 TEST(FileWorkflows, PasswordSaveIsRememberedForTheNextSave)
@@ -149,7 +149,7 @@ TEST(FileWorkflows, AFailedSaveShowsTheTextWithoutItsCodeAndStaysDirty)
     EXPECT_EQ(rig.dialogs.messages,
               std::vector<QString>{QString::fromUtf8("パスワードで保護されている可能性があります。")});
     EXPECT_TRUE(rig.project(0).dirty);
-    EXPECT_EQ(rig.workspace.saveStateText, "保存済み");
+    EXPECT_EQ(rig.workspace().saveStateText, "保存済み");
     EXPECT_TRUE(rig.flows.recentFiles().recent().empty());
 
     // Saving with the right password to the same path works.
@@ -186,7 +186,7 @@ TEST(FileWorkflows, AfterASaveTheOtherDirtyProjectsAreStashed)
     rig.dialogs.saveAnswers.push_back("/a.nvx");
     rig.flows.saveActiveProject();
     // Selecting a node meanwhile is not an edit.
-    rig.project(0).selectedId = rig.project(0).nodes.back().id;
+    rig.state.selectNode(rig.project(0).nodes.back().id);
     ASSERT_TRUE(rig.calls.answerSave());
     EXPECT_FALSE(rig.project(0).dirty);
     EXPECT_EQ(rig.project(0).selectedId, rig.project(0).nodes.back().id);
@@ -203,7 +203,7 @@ TEST(FileWorkflows, OpeningAnOpenPathOnlySwitchesTabs)
     open.filePath = "/a.nvx";
     WorkflowRig rig({named("p0", "z"), open});
     rig.flows.openOutlineFile(QString("/a.nvx"));
-    EXPECT_EQ(rig.workspace.activeProjectId, "p1");
+    EXPECT_EQ(rig.workspace().activeProjectId, "p1");
     EXPECT_TRUE(rig.calls.calls().empty());
 }
 
@@ -212,16 +212,16 @@ TEST(FileWorkflows, ACopyOfAnOpenFileGetsAFreshId)
     Project open = named("p1", "a", false);
     open.filePath = "/a.nvx";
     WorkflowRig rig({open});
-    rig.workspace.saveStateText = "未保存";
+    rig.state.setSaveStateText("未保存");
     rig.dialogs.openAnswers.push_back("/copy.nvx");
     rig.flows.openOutlineFile(std::nullopt);
     Project copy = named("p1", "a", false);
     copy.filePath = "/copy.nvx";
     ASSERT_TRUE(rig.calls.answer("load_nvx", boost::json::value(projectToJson(copy))));
-    ASSERT_EQ(rig.workspace.projects.size(), 2u);
+    ASSERT_EQ(rig.workspace().projects.size(), 2u);
     EXPECT_EQ(rig.project(1).id, "fresh-1");
-    EXPECT_EQ(rig.workspace.activeProjectId, "fresh-1");
-    EXPECT_EQ(rig.workspace.saveStateText, "保存済み");
+    EXPECT_EQ(rig.workspace().activeProjectId, "fresh-1");
+    EXPECT_EQ(rig.workspace().saveStateText, "保存済み");
     EXPECT_EQ(rig.flows.recentFiles().recent().front().path, "/copy.nvx");
 }
 
@@ -241,7 +241,7 @@ TEST(FileWorkflows, APasswordFileAsksForThePasswordAndRemembersIt)
     opened.filePath = "/p.nvx";
     ASSERT_TRUE(rig.calls.answer("load_nvx", boost::json::value(projectToJson(opened))));
     rig.edit(1, "x");
-    rig.workspace.activeProjectId = "p9";
+    rig.state.activateProject("p9");
     rig.flows.saveActiveProject();
     const auto saves = rig.calls.callsOf("save_nvx");
     ASSERT_EQ(saves.size(), 1u);
@@ -270,7 +270,7 @@ TEST(FileWorkflows, OpenFailuresFromTheListsAskAboutTheHistory)
         rig.flows.openOutlineFile(QString("/p.nvx"), c.source);
         rig.calls.fail("load_nvx", "PASSWORD_REQUIRED:x");
         rig.calls.fail("load_nvx", "INVALID_PASSWORD:パスワードが違います");
-        EXPECT_EQ(rig.workspace.projects.size(), 1u) << c.what;
+        EXPECT_EQ(rig.workspace().projects.size(), 1u) << c.what;
         if (c.shownAsMessage) {
             EXPECT_EQ(rig.dialogs.messages, std::vector<QString>{QString::fromUtf8("パスワードが違います")}) << c.what;
             EXPECT_TRUE(rig.dialogs.confirmations.empty()) << c.what;
@@ -315,7 +315,7 @@ TEST(FileWorkflows, OpeningAPinnedFileLeavesTheRecentListAlone)
     Project opened = named("p1", "p", false);
     opened.filePath = "/pinned.nvx";
     ASSERT_TRUE(rig.calls.answer("load_nvx", boost::json::value(projectToJson(opened))));
-    EXPECT_EQ(rig.workspace.activeProjectId, "p1");
+    EXPECT_EQ(rig.workspace().activeProjectId, "p1");
     EXPECT_TRUE(rig.flows.recentFiles().recent().empty());
     EXPECT_EQ(rig.flows.recentFiles().pinned().size(), 1u);
 }
@@ -325,10 +325,9 @@ TEST(FileWorkflows, ASaveAnsweredAfterItsTabClosedBringsNothingBack)
     WorkflowRig rig({named("p1", "a"), named("p2", "b", false)});
     rig.dialogs.saveAnswers.push_back("/a.nvx");
     rig.flows.saveActiveProject();
-    std::erase_if(rig.workspace.projects, [](const Project& p) { return p.id == "p1"; });
-    rig.workspace.activeProjectId = "p2";
+    rig.state.removeProject("p1");
     ASSERT_TRUE(rig.calls.answerSave());
-    ASSERT_EQ(rig.workspace.projects.size(), 1u);
+    ASSERT_EQ(rig.workspace().projects.size(), 1u);
     EXPECT_EQ(rig.project(0).id, "p2");
     // The file was written all the same.
     EXPECT_EQ(rig.flows.recentFiles().recent().front().path, "/a.nvx");
@@ -345,7 +344,7 @@ TEST(FileWorkflows, ACancelledOpenDialogDoesNothing)
     rig.calls.fail("load_nvx", "PASSWORD_REQUIRED:x");
     EXPECT_EQ(rig.calls.callsOf("load_nvx").size(), 1u);
     EXPECT_TRUE(rig.dialogs.messages.empty());
-    EXPECT_EQ(rig.workspace.projects.size(), 1u);
+    EXPECT_EQ(rig.workspace().projects.size(), 1u);
 }
 
 TEST(FileWorkflows, OtherOpenFailuresAreShownUnchanged)

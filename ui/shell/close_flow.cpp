@@ -22,7 +22,7 @@ void FileWorkflows::requestCloseProject(const std::string& projectId)
     const Project* project = findProject(projectId);
     if (!project) return;
     if (!project->dirty) {
-        m_services.removeProject(projectId);
+        m_state.removeProject(projectId);
         return;
     }
     m_tabPromptProjectId = projectId;
@@ -32,9 +32,9 @@ void FileWorkflows::requestCloseProject(const std::string& projectId)
 QString FileWorkflows::tabClosePromptMessage() const
 {
     if (!m_tabPromptProjectId) return {};
-    const auto it = std::find_if(m_workspace.projects.begin(), m_workspace.projects.end(),
+    const auto it = std::find_if(m_state.workspace().projects.begin(), m_state.workspace().projects.end(),
                                  [&](const Project& p) { return p.id == *m_tabPromptProjectId; });
-    if (it == m_workspace.projects.end()) return {};
+    if (it == m_state.workspace().projects.end()) return {};
     const std::string name = displayName(*it, tr("新規").toStdString());
     return QStringLiteral("「") + QString::fromStdString(name) + QStringLiteral("」")
         + tr("に未保存の変更があります。保存しますか？");
@@ -56,7 +56,7 @@ void FileWorkflows::saveAndCloseProject()
         if (alive.expired()) return;
         m_busy = false;
         if (saved) {
-            m_services.removeProject(id);
+            m_state.removeProject(id);
             m_tabPromptProjectId.reset();
         }
         notify();
@@ -68,7 +68,7 @@ void FileWorkflows::discardAndCloseProject()
     if (!m_tabPromptProjectId || m_busy) return;
     const std::string id = *m_tabPromptProjectId;
     m_tabPromptProjectId.reset();
-    m_services.removeProject(id);
+    m_state.removeProject(id);
     notify();
 }
 
@@ -82,7 +82,7 @@ void FileWorkflows::cancelCloseProject()
 CloseDecision FileWorkflows::handleCloseRequest()
 {
     if (m_exitApproved) return CloseDecision::Allow;
-    std::vector<Project> dirty = dirtyProjects(m_workspace.projects);
+    std::vector<Project> dirty = dirtyProjects(m_state.workspace().projects);
     if (dirty.empty()) return CloseDecision::Allow;
     if (!measureExitDrafts(dirty).fits()) {
         showWindowPrompt(dirty, kStashLimitMessage);
@@ -107,7 +107,7 @@ CloseDecision FileWorkflows::handleCloseRequest()
 void FileWorkflows::showWindowPrompt(const std::vector<Project>& dirty, const char* message)
 {
     if (m_windowPromptShown) return;
-    m_workspace.activeProjectId = dirty.front().id;
+    m_state.activateProject(dirty.front().id);
     m_windowPromptShown = true;
     m_windowPromptMessage = message;
     notify();
@@ -140,7 +140,7 @@ void FileWorkflows::saveAllAndExit()
     m_busy = true;
     notify();
     auto ids = std::make_shared<std::vector<std::string>>();
-    for (const Project& project : m_workspace.projects)
+    for (const Project& project : m_state.workspace().projects)
         if (project.dirty) ids->push_back(project.id);
     saveAllNext(ids, 0);
 }

@@ -54,17 +54,22 @@ bool sameEditedContent(const Project& a, const Project& b)
     return true;
 }
 
-FileWorkflows::FileWorkflows(Workspace& workspace, FileWorkflowServices services, int autosaveMinutes)
-    : m_workspace(workspace),
+FileWorkflows::FileWorkflows(WorkspaceState& state, FileWorkflowServices services, int autosaveMinutes)
+    : m_state(state),
       m_services(std::move(services)),
       m_recent(m_services.settings),
-      m_stash(m_services.host, m_services.timers, [this] { return dirtyProjects(m_workspace.projects); }),
+      m_stash(m_services.host, m_services.timers, [this] { return dirtyProjects(m_state.workspace().projects); }),
       m_autoSave(m_services.timers, [this] { autoSaveAll(); })
 {
     m_autoSave.setIntervalMinutes(autosaveMinutes);
+    // Every change of project data, whoever made it, reaches the draft stash.
+    m_edited = QObject::connect(&m_state, &WorkspaceState::projectsEdited, [this] { m_stash.workspaceChanged(); });
 }
 
-FileWorkflows::~FileWorkflows() = default;
+FileWorkflows::~FileWorkflows()
+{
+    QObject::disconnect(m_edited);
+}
 
 QString FileWorkflows::tr(const char* source) const
 {
@@ -78,13 +83,7 @@ void FileWorkflows::notify()
 
 void FileWorkflows::changedHere()
 {
-    m_stash.workspaceChanged();
     notify();
-}
-
-void FileWorkflows::workspaceChanged()
-{
-    m_stash.workspaceChanged();
 }
 
 void FileWorkflows::startupSettled()
@@ -98,11 +97,9 @@ void FileWorkflows::afterTurn(int milliseconds, std::function<void()> action)
     m_oneShots.push_back(m_services.timers.start(milliseconds, TimerKind::SingleShot, std::move(action)));
 }
 
-Project* FileWorkflows::findProject(const std::string& id)
+const Project* FileWorkflows::findProject(const std::string& id) const
 {
-    const auto it = std::find_if(m_workspace.projects.begin(), m_workspace.projects.end(),
-                                 [&](const Project& p) { return p.id == id; });
-    return it == m_workspace.projects.end() ? nullptr : &*it;
+    return m_state.project(id);
 }
 
 // --- saving ---------------------------------------------------------------------------------
@@ -143,29 +140,31 @@ void FileWorkflows::finishSave(const Project& sent, const std::string& path, con
         return;
     }
     if (password) m_passwords[sent.id] = *password;
-    if (Project* current = findProject(sent.id)) {
+    if (const Project* current = findProject(sent.id)) {
         if (sameEditedContent(*current, sent)) {
             Project saved = std::move(answer.value());
             // Choosing another node while the save ran is not an edit; keep the choice.
             saved.selectedId = current->selectedId;
-            *current = std::move(saved);
+            m_state.replaceProject(std::move(saved));
         } else {
             // Edited while the save ran: the file holds the sent state, the tab keeps the newer
             // one, still unsaved.
-            current->filePath = answer->filePath;
-            current->passwordProtected = answer->passwordProtected;
-            current->dirty = true;
+            Project kept = *current;
+            kept.filePath = answer->filePath;
+            kept.passwordProtected = answer->passwordProtected;
+            kept.dirty = true;
+            m_state.replaceProject(std::move(kept));
         }
     }
     // A project that stays dirty keeps its draft.
     const Project* current = findProject(sent.id);
     const bool keepOwnDraft = current && current->dirty;
     std::vector<Project> others;
-    for (const Project& project : m_workspace.projects)
+    for (const Project& project : m_state.workspace().projects)
         if (project.dirty && (project.id != sent.id || keepOwnDraft)) others.push_back(project);
     m_services.host.saveExitDrafts(others, [](Result<void>) {});
 
-    m_workspace.saveStateText = kSaveStateEncryptedSaved;
+    m_state.setSaveStateText(kSaveStateEncryptedSaved);
     if (mode == SaveMode::Automatic)
         m_autoSaveTimes[sent.id] = m_services.now();
     else
@@ -175,7 +174,7 @@ void FileWorkflows::finishSave(const Project& sent, const std::string& path, con
     // Not cancelled by a later text: it sets "保存済み" whenever it fires.
     afterTurn(kSavedResetMs, [this, alive] {
         if (alive.expired()) return;
-        m_workspace.saveStateText = kSaveStateSaved;
+        m_state.setSaveStateText(kSaveStateSaved);
         notify();
     });
     changedHere();
@@ -184,12 +183,12 @@ void FileWorkflows::finishSave(const Project& sent, const std::string& path, con
 
 void FileWorkflows::saveActiveProject()
 {
-    saveProject(activeProject(m_workspace), SaveTarget::CurrentFile, std::nullopt, SaveMode::Manual);
+    saveProject(m_state.activeProject(), SaveTarget::CurrentFile, std::nullopt, SaveMode::Manual);
 }
 
 void FileWorkflows::saveActiveProjectAs()
 {
-    saveProject(activeProject(m_workspace), SaveTarget::NewFile, std::nullopt, SaveMode::Manual);
+    saveProject(m_state.activeProject(), SaveTarget::NewFile, std::nullopt, SaveMode::Manual);
 }
 
 void FileWorkflows::saveActiveProjectWithPassword()
@@ -214,12 +213,12 @@ void FileWorkflows::saveActiveProjectWithPassword()
         dialogs.showMessage(tr("パスワードが一致しません。"));
         return;
     }
-    saveProject(activeProject(m_workspace), SaveTarget::NewFile, *entry, SaveMode::Manual);
+    saveProject(m_state.activeProject(), SaveTarget::NewFile, *entry, SaveMode::Manual);
 }
 
 void FileWorkflows::downloadJsonBackup()
 {
-    const Project& project = activeProject(m_workspace);
+    const Project& project = m_state.activeProject();
     // The offer shows its own failure; nothing here depends on the outcome.
     (void)m_services.downloads.offerDownload(jsonBackupFileName(project),
                                              QByteArray::fromStdString(jsonBackupText(project)),
@@ -236,10 +235,9 @@ void FileWorkflows::openOutlineFile(std::optional<QString> path, OpenSource sour
         source = OpenSource::Dialog;
     }
     const std::string pathText = path->toStdString();
-    for (const Project& project : m_workspace.projects) {
+    for (const Project& project : m_state.workspace().projects) {
         if (project.filePath && *project.filePath == pathText) {
-            m_workspace.activeProjectId = project.id;
-            notify();
+            m_state.activateProject(project.id);
             return;
         }
     }
@@ -284,10 +282,9 @@ void FileWorkflows::finishOpen(Project project, const std::string& path, const s
 {
     if (findProject(project.id)) project.id = m_services.newId();
     if (password) m_passwords[project.id] = *password;
-    m_workspace.activeProjectId = project.id;
-    m_workspace.projects.push_back(std::move(project));
+    m_state.appendProject(std::move(project));
     m_recent.addRecentFile(path);
-    m_workspace.saveStateText = kSaveStateSaved;
+    m_state.setSaveStateText(kSaveStateSaved);
     changedHere();
 }
 
@@ -311,8 +308,8 @@ void FileWorkflows::reportOpenFailure(const QString& path, OpenSource source, co
 
 QString FileWorkflows::saveStateLabel() const
 {
-    const Project& active = activeProject(m_workspace);
-    return nivora::saveStateLabel(m_workspace.saveStateText, active, autoSaveTime(active.id), m_services.language(),
+    const Project& active = m_state.activeProject();
+    return nivora::saveStateLabel(m_state.workspace().saveStateText, active, autoSaveTime(active.id), m_services.language(),
                                   m_services.translate);
 }
 
@@ -326,7 +323,7 @@ std::optional<QDateTime> FileWorkflows::autoSaveTime(const std::string& projectI
 void FileWorkflows::autoSaveAll()
 {
     auto ids = std::make_shared<std::vector<std::string>>();
-    for (const Project& project : m_workspace.projects)
+    for (const Project& project : m_state.workspace().projects)
         if (project.dirty && project.filePath && !m_autoSaving.contains(project.id)) ids->push_back(project.id);
     autoSaveNext(ids, 0);
 }

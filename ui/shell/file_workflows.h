@@ -13,6 +13,7 @@
 #include "ui/shell/file_workflows_timers.h"
 #include "ui/shell/json_backup.h"
 #include "ui/shell/recent_files.h"
+#include "ui/shell/workspace_state.h"
 
 #include <QDateTime>
 #include <QMetaObject>
@@ -52,8 +53,6 @@ struct FileWorkflowServices {
     std::function<std::string()> newId;
     // The host's destroy of the window.
     std::function<Result<void>()> destroyWindow;
-    // The tab's removal of a project (the main window's removeProject).
-    std::function<void(const std::string& projectId)> removeProject;
 };
 
 // A leading "PASSWORD_REQUIRED:" or "INVALID_PASSWORD:" removed.
@@ -64,20 +63,21 @@ bool passwordTooLong(const QString& entry);
 // fields a save sets are not edits).
 bool sameEditedContent(const Project& a, const Project& b);
 
-// The interface's side of persistence over the window's workspace: saving, opening, the file
+// The interface's side of persistence over the window's state: saving, opening, the file
 // lists, the JSON backup, automatic save, the continuous draft stash and the two close flows.
-// Everything runs on the interface thread; host answers arrive later on it.
+// It changes the workspace only through the state's operations and follows the state's
+// projectsEdited signal for the stash. Everything runs on the interface thread; host answers
+// arrive later on it.
 class FileWorkflows {
 public:
-    FileWorkflows(Workspace& workspace, FileWorkflowServices services, int autosaveMinutes);
+    FileWorkflows(WorkspaceState& state, FileWorkflowServices services, int autosaveMinutes);
     ~FileWorkflows();
     FileWorkflows(const FileWorkflows&) = delete;
     FileWorkflows& operator=(const FileWorkflows&) = delete;
 
-    // Told after the workflows changed the workspace or a prompt's state, so the view redraws.
+    // Told after the workflows changed a prompt's state, the busy flag or the file lists, so the
+    // view redraws (changes of the workspace come from the state's own signals).
     void setChangedHandler(std::function<void()> handler) { m_changed = std::move(handler); }
-    // Every change of the workspace made elsewhere.
-    void workspaceChanged();
     // The start-up request for exit drafts was answered or failed.
     void startupSettled();
 
@@ -132,10 +132,11 @@ private:
     void saveAllNext(std::shared_ptr<std::vector<std::string>> ids, std::size_t index);
     void showWindowPrompt(const std::vector<Project>& dirty, const char* message);
     void destroyOnNextTurn();
-    Project* findProject(const std::string& id);
+    const Project* findProject(const std::string& id) const;
     QString tr(const char* source) const;
 
-    Workspace& m_workspace;
+    WorkspaceState& m_state;
+    QMetaObject::Connection m_edited;
     FileWorkflowServices m_services;
     RecentFiles m_recent;
     ExitDraftStash m_stash;

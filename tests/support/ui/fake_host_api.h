@@ -214,16 +214,47 @@ public:
 
 } // namespace nivora::testing
 
+#include "ui/i18n/localisation.h"
 #include "ui/model/memory_settings_store.h"
+#include "ui/outline/template_library.h"
 #include "ui/shell/file_workflows.h"
+#include "ui/shell/settings.h"
+#include "ui/shell/workspace_state.h"
 
 namespace nivora::testing {
+
+// The state owner over a memory store and scripted dialogs, in Japanese.
+struct StateRig {
+    explicit StateRig(Workspace initial)
+        : settings(store),
+          localisation(store, QStringLiteral("ja-JP"), {}),
+          templates(store),
+          state(std::move(initial), {dialogs, templates, settings, localisation})
+    {}
+
+    ScriptedDialogs dialogs;
+    MemorySettingsStore store;
+    Settings settings;
+    Localisation localisation;
+    TemplateLibrary templates;
+    WorkspaceState state;
+};
+
+inline Workspace workspaceOf(std::vector<Project> projects)
+{
+    Workspace workspace{std::move(projects), {}};
+    workspace.activeProjectId = workspace.projects.front().id;
+    return workspace;
+}
 
 // A workspace and file workflows over the fakes above; texts are shown untranslated.
 struct WorkflowRig {
     explicit WorkflowRig(std::vector<Project> projects, int autosaveMinutes = 0)
-        : workspace{std::move(projects), {}},
-          flows(workspace,
+        : owner(workspaceOf(std::move(projects))),
+          dialogs(owner.dialogs),
+          store(owner.store),
+          state(owner.state),
+          flows(state,
                 FileWorkflowServices{host, dialogs, store, timers, downloads, [this] { return clock; },
                                      [](const QString& s) { return s; }, [] { return QStringLiteral("en"); },
                                      [this] { return "fresh-" + std::to_string(++idCount); },
@@ -231,37 +262,41 @@ struct WorkflowRig {
                                          ++destroyCalls;
                                          if (destroyFailure) return Error{*destroyFailure};
                                          return {};
-                                     },
-                                     [this](const std::string& id) {
-                                         std::erase_if(workspace.projects,
-                                                       [&](const Project& p) { return p.id == id; });
                                      }},
                 autosaveMinutes)
-    {
-        workspace.activeProjectId = workspace.projects.front().id;
-    }
+    {}
 
-    Project& project(std::size_t i) { return workspace.projects.at(i); }
+    const Workspace& workspace() const { return state.workspace(); }
+    const Project& project(std::size_t i) const { return workspace().projects.at(i); }
+    // Any change of one project, as an edit of the active project would book it.
+    void change(std::size_t i, const std::function<void(Project&)>& edit)
+    {
+        const std::string active = workspace().activeProjectId;
+        state.activateProject(project(i).id);
+        state.updateActiveProject([&](const Project& p) -> std::optional<Project> {
+            Project next = p;
+            edit(next);
+            return next;
+        });
+        state.activateProject(active);
+    }
     void edit(std::size_t i, const std::string& title)
     {
-        Project& p = project(i);
-        p.nodes.front().title = title;
-        p.dirty = true;
-        workspace.saveStateText = "未保存";
-        flows.workspaceChanged();
+        change(i, [&](Project& p) { p.nodes.front().title = title; });
     }
 
     FakeHostCalls calls;
-    ScriptedDialogs dialogs;
+    StateRig owner;
+    ScriptedDialogs& dialogs;
+    MemorySettingsStore& store;
+    WorkspaceState& state;
     HostApi host{calls.caller()};
-    MemorySettingsStore store;
     ManualTimers timers;
     CaughtDownloads downloads;
     QDateTime clock = QDateTime(QDate(2025, 3, 4), QTime(9, 5), Qt::LocalTime);
     int idCount = 0;
     int destroyCalls = 0;
     std::optional<std::string> destroyFailure;
-    Workspace workspace;
     FileWorkflows flows;
 };
 
