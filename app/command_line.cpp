@@ -4,7 +4,9 @@
 #include "app/convert_subcommand.h"
 #include "app/export_subcommand.h"
 
+#include <cctype>
 #include <ostream>
+#include <string_view>
 
 namespace nivora {
 
@@ -51,6 +53,19 @@ int runCommandLine(const std::vector<std::string>& arguments, CliStreams& io)
         if (sub.name == first) return sub.run(std::vector<std::string>(arguments.begin() + 1, arguments.end()), io);
     }
     return usageError(io, "unknown subcommand: " + first);
+}
+
+bool namesOutlineFiles(int argc, const char* const* argv)
+{
+    if (argc < 2) return false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument.empty() || argument.front() == '-' || argument.size() < 4) return false;
+        std::string ending(argument.substr(argument.size() - 4));
+        for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ending != ".nvx") return false;
+    }
+    return true;
 }
 
 } // namespace nivora

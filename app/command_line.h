@@ -33,6 +33,10 @@ std::string usageText();
 // Writes the reason and the usage text on standard error; answers kExitUsage.
 int usageError(CliStreams& io, std::string_view reason);
 
+// Whether the arguments after the program's name are outline files to open in the window:
+// each ends in ".nvx" (any case) and none starts with "-".
+bool namesOutlineFiles(int argc, const char* const* argv);
+
 // arguments are the program's arguments after its name, in UTF-8; at least one.
 int runCommandLine(const std::vector<std::string>& arguments, CliStreams& io);
 

@@ -2,6 +2,8 @@
 #include "app/window_application.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <iostream>
 #include <string>
@@ -14,8 +16,16 @@
 
 int main(int argc, char** argv)
 {
-    // No arguments start the window; anything else is the command line, which needs no display.
+    // No arguments start the window; so do outline files (how file managers and a file
+    // association pass them). Anything else is the command line, which needs no display.
     if (argc <= 1) return nivora::runWindowApplication(argc, argv);
+    if (nivora::namesOutlineFiles(argc, argv)) {
+        QStringList files;
+        for (int i = 1; i < argc; ++i) files.push_back(QFileInfo(QFile::decodeName(argv[i])).absoluteFilePath());
+        // The window takes no further arguments of its own.
+        int windowArgc = 1;
+        return nivora::runWindowApplication(windowArgc, argv, files);
+    }
 
 #ifdef _WIN32
     // JSON goes in and out byte for byte.

@@ -1,12 +1,9 @@
 #include "app/window_application.h"
 
-#include "host/command_bridge.h"
-#include "host/command_worker.h"
+#include "app/window_composition.h"
 #include "host/host_context.h"
 #include "host/utf8_path.h"
-#include "ui/host_client/host_api.h"
 #include "ui/shell/single_instance.h"
-#include "ui/shell/widgets/main_window.h"
 
 #include <QApplication>
 
@@ -45,7 +42,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 
 } // namespace
 
-int runWindowApplication(int argc, char** argv)
+int runWindowApplication(int argc, char** argv, const QStringList& files)
 {
     g_previousHandler = qInstallMessageHandler(messageHandler);
 #ifdef _WIN32
@@ -54,6 +51,7 @@ int runWindowApplication(int argc, char** argv)
 #endif
     try {
         QApplication app(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("Nivora"));
         QCoreApplication::setApplicationName(QStringLiteral("Nivora Outline"));
         QCoreApplication::setApplicationVersion(QStringLiteral(NIVORA_APP_VERSION));
 
@@ -63,7 +61,7 @@ int runWindowApplication(int argc, char** argv)
         const HostContext context = HostContext::system(nullptr);
         if (const auto dataFolder = context.platform->applicationDataFolder()) {
             instance.emplace(QString::fromStdString(utf8FromPath(*dataFolder)));
-            switch (instance->claim({})) {
+            switch (instance->claim(files)) {
                 case SingleInstance::Role::Running: break;
                 case SingleInstance::Role::HandedOver: return 0;
                 case SingleInstance::Role::Unreachable:
@@ -71,22 +69,15 @@ int runWindowApplication(int argc, char** argv)
             }
         }
 
-        MainWindow window;
+        WindowComposition composition(context);
         if (instance) {
-            QObject::connect(&*instance, &SingleInstance::filesReceived, &window, [&window] {
-                window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-                window.raise();
-                window.activateWindow();
+            QObject::connect(&*instance, &SingleInstance::filesReceived, &app, [&composition](const QStringList& paths) {
+                composition.raise();
+                composition.openFiles(paths);
             });
         }
-        CommandWorker worker(context, runHostCommand);
-        const HostApi host([&worker](std::string command, boost::json::value arguments, HostAnswerHandler answer) {
-            worker.submit(std::move(command), std::move(arguments), std::move(answer));
-        });
-
-        // Until the interface registers its own close logic, a close request ends the program.
-        QObject::connect(&window, &MainWindow::closeRequested, &window, &MainWindow::destroyWindow);
-        window.show();
+        composition.show();
+        composition.openFiles(files);
         return app.exec();
     } catch (const std::exception& e) {
         failStartup(e.what());

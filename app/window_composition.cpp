@@ -1,0 +1,137 @@
+#include "app/window_composition.h"
+
+#include "host/command_bridge.h"
+#include "host/command_worker.h"
+#include "host/host_context.h"
+#include "ui/host_client/host_api.h"
+#include "ui/i18n/localisation.h"
+#include "ui/model/ids_and_time.h"
+#include "ui/model/qsettings_store.h"
+#include "ui/outline/template_library.h"
+#include "ui/shell/file_workflows.h"
+#include "ui/shell/save_dialog_downloads.h"
+#include "ui/shell/settings.h"
+#include "ui/shell/widgets/main_window.h"
+#include "ui/shell/widgets/menus/window_menus.h"
+#include "ui/shell/widgets/platform/system_color_scheme_source.h"
+#include "ui/shell/widgets/qt_dialog_service.h"
+#include "ui/shell/widgets/window/window_keys.h"
+#include "ui/shell/widgets/window/window_view.h"
+#include "ui/shell/workspace_state.h"
+#include "ui/starter/startup_workspace.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QTimer>
+
+namespace nivora {
+
+struct WindowComposition::Parts {
+    explicit Parts(const HostContext& context)
+        : worker(context, runHostCommand),
+          host([this](std::string command, boost::json::value arguments, HostAnswerHandler answer) {
+              worker.submit(std::move(command), std::move(arguments), std::move(answer));
+          }),
+          settings(store),
+          localisation(store, QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-')),
+                       [this](HostDone<QString> done) { host.systemLocale(std::move(done)); }),
+          templates(store),
+          dialogs(&window),
+          downloads(dialogs),
+          colorScheme(systemColorSchemeSource()),
+          state(startWorkspace(store, [this](HostDone<std::vector<Project>> done) { host.loadExitDrafts(std::move(done)); },
+                               [this](Workspace settled) { settle(std::move(settled)); }),
+                {dialogs, templates, settings, localisation}),
+          flows(state,
+                FileWorkflowServices{host, dialogs, store, timers, downloads, [] { return QDateTime::currentDateTime(); },
+                                     localisation.translator(), [this] { return localisation.activeLanguage(); },
+                                     [] { return newUuid(); },
+                                     [this]() -> Result<void> {
+                                         window.destroyWindow();
+                                         return {};
+                                     }},
+                settings.autosaveMinutes()),
+          autosave(followAutosaveSetting(settings, flows)),
+          view(new WindowView({state, flows, host, dialogs, *colorScheme, QLocale::system()}, &window)),
+          keys(&window, view)
+    {
+        window.setCentralWidget(view);
+        installWindowMenus(*view, state, flows, settings);
+        flows.setChangedHandler([this] { view->syncPrompts(); });
+        QObject::connect(&window, &MainWindow::closeRequested, &window, [this] {
+            if (flows.handleCloseRequest() == CloseDecision::Allow) window.destroyWindow();
+        });
+        // startWorkspace answers at once without a host; the workspace above is then final.
+        built = true;
+        if (settledEarly) settle(std::move(*settledEarly));
+    }
+
+    ~Parts()
+    {
+        // The view reads the state while it goes; it goes first.
+        delete view;
+    }
+
+    void settle(Workspace workspace)
+    {
+        // An answer that comes while the parts are still being built waits for the end.
+        if (!built) {
+            settledEarly = std::move(workspace);
+            return;
+        }
+        state.replaceWorkspace(std::move(workspace));
+        flows.startupSettled();
+        isSettled = true;
+        for (const QString& path : std::exchange(pendingFiles, {})) flows.openOutlineFile(path, OpenSource::Dialog);
+    }
+    bool built = false;
+    std::optional<Workspace> settledEarly;
+    QSettingsStore store;
+    CommandWorker worker;
+    HostApi host;
+    Settings settings;
+    Localisation localisation;
+    TemplateLibrary templates;
+    MainWindow window;
+    QtDialogService dialogs;
+    SaveDialogDownloads downloads;
+    std::unique_ptr<ColorSchemeSource> colorScheme;
+    WorkspaceState state;
+    QtTimers timers;
+    FileWorkflows flows;
+    QMetaObject::Connection autosave;
+    WindowView* view = nullptr;
+    WindowKeys keys;
+    bool isSettled = false;
+    QStringList pendingFiles;
+};
+
+WindowComposition::WindowComposition(const HostContext& context) : m_parts(std::make_unique<Parts>(context)) {}
+
+WindowComposition::~WindowComposition() = default;
+
+void WindowComposition::show()
+{
+    m_parts->window.resize(1280, 800);
+    m_parts->window.show();
+}
+
+void WindowComposition::openFiles(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (m_parts->isSettled)
+            m_parts->flows.openOutlineFile(path, OpenSource::Dialog);
+        else
+            m_parts->pendingFiles.push_back(path);
+    }
+}
+
+void WindowComposition::raise()
+{
+    MainWindow& window = m_parts->window;
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.raise();
+    window.activateWindow();
+}
+
+} // namespace nivora

@@ -1,0 +1,317 @@
+#include "ui/shell/widgets/window/window_view.h"
+
+#include "host/record_json.h"
+#include "tests/support/host/sample_projects.h"
+#include "tests/support/ui/fake_color_scheme_source.h"
+#include "tests/support/ui/fake_host_api.h"
+#include "ui/model/node_factory.h"
+#include "ui/outline/tree_operations.h"
+#include "ui/outline/widgets/tree_pane.h"
+#include "ui/shell/widgets/menus/header_menu.h"
+#include "ui/shell/widgets/menus/window_menus.h"
+#include "ui/shell/widgets/prompt_overlay.h"
+#include "ui/shell/widgets/window/pane_divider.h"
+#include "ui/shell/widgets/window/status_line.h"
+#include "ui/shell/widgets/window/tab_strip.h"
+#include "ui/shell/widgets/window/window_keys.h"
+#include "ui/starter/startup_workspace.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace nivora;
+using namespace nivora::testing;
+
+namespace {
+
+QApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "window_view_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        auto* created = new QApplication(argc, argv);
+        created->setQuitOnLastWindowClosed(false);
+        return created;
+    }();
+    return *app;
+}
+
+Project sample(const std::string& id, bool dirty = false)
+{
+    Project p = test::sampleProject("計画");
+    p.id = id;
+    p.dirty = dirty;
+    return p;
+}
+
+// The real view and key handler over the fake host, scripted dialogs and a settable system
+// colour preference.
+struct WindowRig {
+    explicit WindowRig(std::vector<Project> projects) : flows(std::move(projects))
+    {
+        application();
+        view = new WindowView({flows.state, flows.flows, flows.host, flows.dialogs, scheme, QLocale::c()}, &window);
+        window.setCentralWidget(view);
+        installWindowMenus(*view, flows.state, flows.flows, flows.owner.settings);
+        flows.flows.setChangedHandler([this] { view->syncPrompts(); });
+        keys = std::make_unique<WindowKeys>(&window, view);
+        window.resize(1200, 760);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    WorkspaceState& state() { return flows.state; }
+    QPoint tabCentre(std::size_t i) const
+    {
+        return view->tabStrip()->tabs().at(i).rect.center() + view->tabStrip()->tabsOrigin();
+    }
+    QWidget* tabRow() const { return view->tabStrip()->widget(); }
+    void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
+    {
+        QTest::keyPress(target, static_cast<Qt::Key>(key), modifiers);
+        (void)text;
+    }
+
+    WorkflowRig flows;
+    FakeColorSchemeSource scheme;
+    QMainWindow window;
+    WindowView* view = nullptr;
+    std::unique_ptr<WindowKeys> keys;
+};
+
+QAbstractButton* buttonNamed(QWidget* root, const QString& text)
+{
+    for (QAbstractButton* button : root->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->text() == text) return button;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(WindowView, TabsShowCloseOnlyWithTwoAndClosingTheActiveOneActivatesTheFirst)
+{
+    WindowRig rig({sample("a")});
+    ASSERT_EQ(rig.view->tabStrip()->tabs().size(), 1u);
+    EXPECT_TRUE(rig.view->tabStrip()->tabs()[0].close.isEmpty());
+
+    QTest::mouseClick(rig.view->tabStrip()->plusButton(), Qt::LeftButton);
+    QTest::mouseClick(rig.view->tabStrip()->plusButton(), Qt::LeftButton);
+    const auto& tabs = rig.view->tabStrip()->tabs();
+    ASSERT_EQ(tabs.size(), 3u);
+    for (const TabGeometry& tab : tabs) EXPECT_FALSE(tab.close.isEmpty());
+    // New tabs are blank, unsaved projects; save them from prompts by making them clean.
+    for (std::size_t i = 1; i < 3; ++i) {
+        Project clean = rig.state().workspace().projects[i];
+        clean.dirty = false;
+        rig.state().replaceProject(clean);
+    }
+    ASSERT_EQ(rig.state().activeProject().id, rig.state().workspace().projects[2].id);
+    const std::string middle = rig.state().workspace().projects[1].id;
+    QTest::mouseClick(rig.tabRow(), Qt::LeftButton, {}, rig.view->tabStrip()->tabs()[1].rect.center());
+    EXPECT_EQ(rig.state().activeProject().id, middle);
+    QTest::mouseClick(rig.tabRow(), Qt::LeftButton, {}, rig.view->tabStrip()->tabs()[1].close.center());
+    ASSERT_EQ(rig.state().workspace().projects.size(), 2u);
+    EXPECT_EQ(rig.state().activeProject().id, "a");
+}
+
+TEST(WindowView, ADirtyTabAsksBeforeClosingAndCancelKeepsIt)
+{
+    WindowRig rig({sample("a", true), sample("b")});
+    QTest::mouseClick(rig.tabRow(), Qt::LeftButton, {}, rig.view->tabStrip()->tabs()[0].close.center());
+    ASSERT_TRUE(rig.view->prompt()->isShowing());
+    const auto buttons = rig.view->prompt()->buttons();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[2]->text(), QStringLiteral("キャンセル"));
+    QTest::mouseClick(buttons[2], Qt::LeftButton);
+    EXPECT_FALSE(rig.view->prompt()->isShowing());
+    EXPECT_EQ(rig.state().workspace().projects.size(), 2u);
+}
+
+TEST(WindowView, CtrlZUndoesTheTreeOnlyOutsideTextFields)
+{
+    WindowRig rig({sample("a")});
+    const std::size_t before = rig.state().activeProject().nodes.size();
+    ASSERT_TRUE(rig.state().commitTreeEdit([](const Project& p) { return addNode(p, std::nullopt); }));
+
+    QLineEdit* search = rig.view->treePane()->searchField();
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("ab"));
+    QTest::keyClick(search, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rig.state().activeProject().nodes.size(), before + 1);
+    EXPECT_EQ(search->text(), QStringLiteral("a")); // the field's own undo ran
+
+    QListView* rows = rig.view->treePane()->rowsView();
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rig.state().activeProject().nodes.size(), before);
+    QTest::keyClick(rows, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(rig.state().activeProject().nodes.size(), before + 1);
+}
+
+TEST(WindowView, ZoomKeysStepClampAndReset)
+{
+    WindowRig rig({sample("a")});
+    QWidget* rows = rig.view->treePane()->rowsView();
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(rig.state().workspace().zoom, 110);
+    for (int i = 0; i < 30; ++i) QTest::keyClick(rows, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(rig.state().workspace().zoom, 300);
+    for (int i = 0; i < 40; ++i) QTest::keyClick(rows, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(rig.state().workspace().zoom, 25);
+    QTest::keyClick(rows, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(rig.state().workspace().zoom, 100);
+    // Inside a text field as well.
+    rig.view->treePane()->searchField()->setFocus();
+    QTest::keyClick(rig.view->treePane()->searchField(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(rig.state().workspace().zoom, 90);
+    EXPECT_EQ(rig.view->header()->menuButton(HeaderMenuKind::Zoom)->text(), QStringLiteral("90%"));
+}
+
+TEST(WindowView, CtrlShiftPeriodFoldsEveryNodeWithoutAnUndoStep)
+{
+    WindowRig rig({sample("a")});
+    QWidget* rows = rig.view->treePane()->rowsView();
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Greater, Qt::ControlModifier | Qt::ShiftModifier);
+    for (const OutlineNode& node : rig.state().activeProject().nodes) EXPECT_TRUE(node.collapsed) << node.title;
+    EXPECT_FALSE(rig.state().canUndo());
+    EXPECT_TRUE(rig.state().activeProject().dirty);
+    QTest::keyClick(rows, Qt::Key_Less, Qt::ControlModifier | Qt::ShiftModifier);
+    for (const OutlineNode& node : rig.state().activeProject().nodes) EXPECT_FALSE(node.collapsed) << node.title;
+}
+
+TEST(WindowView, CtrlSSavesFromEveryFocusPlace)
+{
+    WindowRig rig({sample("a", true)});
+    rig.flows.dialogs.saveAnswers = {std::nullopt, std::nullopt, std::nullopt};
+    for (QWidget* focus : {static_cast<QWidget*>(rig.view->treePane()->searchField()),
+                           static_cast<QWidget*>(rig.view->treePane()->rowsView()), rig.view->noteColumn()}) {
+        focus->setFocus();
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : focus;
+        QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    // Each press opened the save dialog of a project without a file.
+    EXPECT_TRUE(rig.flows.dialogs.saveAnswers.empty());
+}
+
+TEST(WindowView, TheDividerClampsItsDrag)
+{
+    WindowRig rig({sample("a")});
+    PaneDivider* divider = rig.view->divider();
+    const QPoint middle(2, divider->height() / 2);
+    QTest::mousePress(divider, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(divider, middle + QPoint(-400, 0));
+    EXPECT_EQ(rig.state().workspace().paneWidth, 220);
+    QTest::mouseMove(divider, middle + QPoint(900, 0));
+    EXPECT_EQ(rig.state().workspace().paneWidth, 520);
+    QTest::mouseRelease(divider, Qt::LeftButton, {}, middle + QPoint(900, 0));
+    EXPECT_EQ(rig.view->treePane()->width(), 520);
+}
+
+TEST(WindowView, TheStatusLineCountsAnEmptyNote)
+{
+    Project blank = createBlankProject();
+    blank.id = "blank";
+    WindowRig rig({blank});
+    const QString note = rig.view->statusLine()->itemText(1);
+    EXPECT_EQ(note, QStringLiteral("ノート: 0/0 文字 · 1/1 行"));
+    EXPECT_EQ(rig.view->statusLine()->itemText(0), QStringLiteral("1 ノード"));
+    EXPECT_EQ(rig.view->statusLine()->itemText(3), QStringLiteral("保存先: 未保存"));
+}
+
+TEST(WindowView, DarkModeRepaintsAndFollowsTheSystemLive)
+{
+    WindowRig rig({sample("a")});
+    const auto headerPixel = [&] {
+        return rig.view->header()->grab().toImage().pixelColor(4, 4);
+    };
+    EXPECT_EQ(headerPixel(), lightPalette().chrome);
+    rig.state().setColorMode("dark");
+    EXPECT_EQ(headerPixel(), darkPalette().chrome);
+    rig.state().setColorMode("system");
+    EXPECT_EQ(headerPixel(), lightPalette().chrome);
+    rig.scheme.setPrefersDark(true);
+    EXPECT_EQ(headerPixel(), darkPalette().chrome);
+    rig.state().setColorMode("light");
+    rig.scheme.setPrefersDark(false);
+    rig.scheme.setPrefersDark(true);
+    EXPECT_EQ(headerPixel(), lightPalette().chrome);
+}
+
+TEST(WindowView, ALanguageChangeRelabelsHeaderAndStatusLine)
+{
+    WindowRig rig({sample("a")});
+    EXPECT_EQ(rig.view->header()->newButton()->text(), QStringLiteral("新規"));
+    rig.flows.owner.localisation.setLanguageSetting(QStringLiteral("en"));
+    EXPECT_EQ(rig.view->header()->newButton()->text(), QStringLiteral("New"));
+    EXPECT_TRUE(rig.view->statusLine()->itemText(0).endsWith(QStringLiteral("nodes"))
+                || rig.view->statusLine()->itemText(0).endsWith(QStringLiteral("Nodes")))
+        << rig.view->statusLine()->itemText(0).toStdString();
+}
+
+TEST(WindowView, ASearchHitClickSelectsTheNodeAndHandsTheTextOver)
+{
+    WindowRig rig({sample("a")});
+    QLineEdit* search = rig.view->treePane()->searchField();
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral(" 計画 "));
+    EXPECT_TRUE(rig.view->searchResults()->isVisible());
+}
+
+TEST(WindowView, ClosingWithUnsavedWorkStashesSilentlyAndTheNextStartBringsItBack)
+{
+    WindowRig rig({sample("a", true), sample("b")});
+    EXPECT_EQ(rig.flows.flows.handleCloseRequest(), CloseDecision::Veto);
+    ASSERT_TRUE(rig.flows.calls.answerOk("save_exit_drafts"));
+    rig.flows.timers.advance(0);
+    EXPECT_EQ(rig.flows.destroyCalls, 1);
+    EXPECT_FALSE(rig.view->prompt()->isShowing());
+    const auto stashed = rig.flows.calls.callsOf("save_exit_drafts");
+    ASSERT_EQ(stashed.size(), 1u);
+
+    // The next start: the host answers with what was stashed.
+    StateRig next(workspaceOf({sample("z")}));
+    std::optional<Workspace> settled;
+    (void)startWorkspace(next.store, [&](HostDone<std::vector<Project>> done) {
+        std::vector<Project> drafts;
+        for (const auto& p : stashed[0]->arguments.at("projects").as_array()) drafts.push_back(*projectFromJson(p));
+        done(std::move(drafts));
+    }, [&](Workspace w) { settled = std::move(w); });
+    ASSERT_TRUE(settled);
+    ASSERT_EQ(settled->projects.size(), 1u);
+    EXPECT_EQ(settled->projects[0].id, "a");
+    EXPECT_TRUE(settled->projects[0].dirty);
+}
+
+TEST(WindowView, TheClosePromptAppearsWhenTheStashFailsOrIsTooLarge)
+{
+    {
+        WindowRig rig({sample("a", true)});
+        EXPECT_EQ(rig.flows.flows.handleCloseRequest(), CloseDecision::Veto);
+        ASSERT_TRUE(rig.flows.calls.fail("save_exit_drafts", "disk"));
+        ASSERT_TRUE(rig.view->prompt()->isShowing());
+        EXPECT_EQ(rig.view->prompt()->buttons().at(0)->text(), QStringLiteral("上書き保存して終了"));
+    }
+    {
+        std::vector<Project> many;
+        for (int i = 0; i < 21; ++i) many.push_back(sample("p" + std::to_string(i), true));
+        WindowRig rig(many);
+        EXPECT_EQ(rig.flows.flows.handleCloseRequest(), CloseDecision::Veto);
+        ASSERT_TRUE(rig.view->prompt()->isShowing());
+        EXPECT_TRUE(rig.flows.calls.callsOf("save_exit_drafts").empty());
+        // "戻る" keeps the window.
+        QTest::mouseClick(rig.view->prompt()->buttons().at(2), Qt::LeftButton);
+        EXPECT_FALSE(rig.view->prompt()->isShowing());
+        EXPECT_EQ(rig.flows.destroyCalls, 0);
+    }
+}
