@@ -76,6 +76,7 @@ int runWindowApplication(int argc, char** argv, const QStringList& files)
                 composition.openFiles(paths);
             });
         }
+        if (!qEnvironmentVariableIsEmpty("NIVORA_EXIT_AFTER_FIRST_FRAME")) composition.exitAtFirstFrame();
         composition.show();
         composition.openFiles(files);
         return app.exec();

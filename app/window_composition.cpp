@@ -5,6 +5,7 @@
 #include "host/host_context.h"
 #include "ui/host_client/host_api.h"
 #include "ui/i18n/localisation.h"
+#include "ui/look/widgets/fonts.h"
 #include "ui/model/ids_and_time.h"
 #include "ui/model/qsettings_store.h"
 #include "ui/outline/template_library.h"
@@ -15,20 +16,25 @@
 #include "ui/shell/widgets/menus/window_menus.h"
 #include "ui/shell/widgets/platform/system_color_scheme_source.h"
 #include "ui/shell/widgets/qt_dialog_service.h"
+#include "ui/shell/widgets/window/status_line.h"
 #include "ui/shell/widgets/window/window_keys.h"
 #include "ui/shell/widgets/window/window_view.h"
 #include "ui/shell/workspace_state.h"
 #include "ui/starter/startup_workspace.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QLocale>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace nivora {
 
 struct WindowComposition::Parts {
     explicit Parts(const HostContext& context)
-        : worker(context, runHostCommand),
+        : fonts((loadInterfaceFonts(), QApplication::setFont(interfaceFont(13)), true)),
+          worker(context, runHostCommand),
           host([this](std::string command, boost::json::value arguments, HostAnswerHandler answer) {
               worker.submit(std::move(command), std::move(arguments), std::move(answer));
           }),
@@ -86,6 +92,7 @@ struct WindowComposition::Parts {
     }
     bool built = false;
     std::optional<Workspace> settledEarly;
+    bool fonts;
     QSettingsStore store;
     CommandWorker worker;
     HostApi host;
@@ -124,6 +131,25 @@ void WindowComposition::openFiles(const QStringList& paths)
         else
             m_parts->pendingFiles.push_back(path);
     }
+}
+
+namespace {
+
+class ExitAtFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) std::_Exit(0);
+        return false;
+    }
+};
+
+} // namespace
+
+void WindowComposition::exitAtFirstFrame()
+{
+    m_parts->view->statusLine()->installEventFilter(new ExitAtFirstPaint(m_parts->view));
 }
 
 void WindowComposition::raise()

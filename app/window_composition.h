@@ -23,6 +23,8 @@ public:
     void openFiles(const QStringList& paths);
     // Brings the window to the front.
     void raise();
+    // Ends the process at the window's first painted frame (the start-up benchmark).
+    void exitAtFirstFrame();
 
 private:
     struct Parts;

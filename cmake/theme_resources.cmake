@@ -17,7 +17,7 @@ foreach(subset latin latin-ext)
 endforeach()
 
 # The symbol names are declared once, in the header the code reads them from.
-set(symbol_names_header "${CMAKE_SOURCE_DIR}/ui/shell/widgets/theme/symbol_names.h")
+set(symbol_names_header "${CMAKE_SOURCE_DIR}/ui/look/widgets/symbol_names.h")
 set_property(DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${symbol_names_header}")
 file(READ "${symbol_names_header}" symbol_names_text)
 string(REGEX REPLACE "^.*kSymbolNames[^{]*{([^}]*)}.*$" "\\1" symbol_names_list "${symbol_names_text}")

@@ -1,6 +1,6 @@
-#include "ui/shell/palette.h"
+#include "ui/look/palette.h"
 #include "ui/shell/widgets/platform/system_color_scheme_source.h"
-#include "ui/shell/widgets/theme/application_look.h"
+#include "ui/look/widgets/application_look.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "ui/shell/palette.h"
-#include "ui/shell/widgets/theme/application_look.h"
-#include "ui/shell/widgets/theme/fonts.h"
-#include "ui/shell/widgets/theme/popup_frame.h"
-#include "ui/shell/widgets/theme/style_sheet.h"
-#include "ui/shell/widgets/theme/symbols.h"
+#include "ui/look/palette.h"
+#include "ui/look/widgets/application_look.h"
+#include "ui/look/widgets/fonts.h"
+#include "ui/look/widgets/popup_frame.h"
+#include "ui/look/widgets/style_sheet.h"
+#include "ui/look/widgets/symbols.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QChar>
 #include <Qt>
 
 namespace nivora {

@@ -1,7 +1,7 @@
 #include "ui/editor/widgets/note_pane.h"
 
 #include "ui/outline/body_text.h"
-#include "ui/shell/widgets/theme/fonts.h"
+#include "ui/look/widgets/fonts.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "ui/outline/widgets/tree_pane.h"
 
 #include "ui/outline/widgets/visible_rows_model.h"
-#include "ui/shell/widgets/theme/fonts.h"
+#include "ui/look/widgets/fonts.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QLineEdit>

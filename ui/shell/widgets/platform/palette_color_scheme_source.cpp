@@ -1,6 +1,6 @@
 #include "ui/shell/widgets/platform/palette_color_scheme_source.h"
 
-#include "ui/shell/palette.h"
+#include "ui/look/palette.h"
 
 #include <QEvent>
 #include <QGuiApplication>

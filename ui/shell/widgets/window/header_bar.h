@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/i18n/translate.h"
-#include "ui/shell/palette.h"
+#include "ui/look/palette.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "ui/shell/widgets/window/status_line.h"
 
 #include "ui/shell/status_texts.h"
-#include "ui/shell/widgets/theme/fonts.h"
+#include "ui/look/widgets/fonts.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QHBoxLayout>

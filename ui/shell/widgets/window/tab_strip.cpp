@@ -1,9 +1,9 @@
 #include "ui/shell/widgets/window/tab_strip.h"
 
 #include "ui/model/display_name.h"
-#include "ui/shell/widgets/theme/fonts.h"
-#include "ui/shell/widgets/theme/symbols.h"
-#include "ui/shell/widgets/theme/style_sheet.h"
+#include "ui/look/widgets/fonts.h"
+#include "ui/look/widgets/symbols.h"
+#include "ui/look/widgets/style_sheet.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QContextMenuEvent>

@@ -12,7 +12,7 @@
 #include "ui/shell/file_workflows.h"
 #include "ui/shell/widgets/menus/header_menu.h"
 #include "ui/shell/widgets/prompt_overlay.h"
-#include "ui/shell/widgets/theme/style_sheet.h"
+#include "ui/look/widgets/application_look.h"
 #include "ui/shell/widgets/window/pane_divider.h"
 #include "ui/shell/widgets/window/status_line.h"
 #include "ui/shell/widgets/window/tab_strip.h"
@@ -280,10 +280,7 @@ void WindowView::applyPalette()
     const bool dark = resolvedDark(m_services.state.workspace().colorMode, m_services.colorScheme.prefersDark());
     m_palette = dark ? &darkPalette() : &lightPalette();
     const Palette& p = *m_palette;
-    if (QWidget* top = window()) {
-        top->setPalette(toQPalette(p));
-        top->setStyleSheet(windowStyleSheet(p));
-    }
+    applyApplicationLook(p);
     setStyleSheet(QStringLiteral("#windowView, #noteColumn { background: %1; } #workArea { background: %2; }")
                       .arg(p.chrome.name(), p.panel.name()));
     m_header->setPalette(p);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/export/export_subject.h"
-#include "ui/shell/palette.h"
+#include "ui/look/palette.h"
 #include "ui/shell/widgets/window/header_bar.h"
 #include "ui/shell/window_shortcuts.h"
 
@@ -69,9 +69,17 @@ public:
 
     void importMarkdownFile();
     void exportMarkdown(ExportScope scope);
-    // Hooks for the print preview and the image gallery.
+    // The print preview and the image gallery are handed in by whoever builds them.
     void setPrintHandler(std::function<void(ExportScope)> handler) { m_print = std::move(handler); }
     void setGalleryHandler(std::function<void()> handler) { m_gallery = std::move(handler); }
+    void print(ExportScope scope)
+    {
+        if (m_print) m_print(scope);
+    }
+    void openGallery()
+    {
+        if (m_gallery) m_gallery();
+    }
 
     // Shows, updates or closes the prompts after the file workflows changed.
     void syncPrompts();

@@ -1,4 +1,4 @@
-#include "ui/shell/widgets/theme/symbols.h"
+#include "ui/look/widgets/symbols.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "ui/shell/widgets/theme/popup_frame.h"
+#include "ui/look/widgets/popup_frame.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "ui/shell/palette.h"
+#include "ui/look/palette.h"
 
 #include "tests/support/ui/fake_color_scheme_source.h"
 

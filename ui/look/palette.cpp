@@ -1,4 +1,4 @@
-#include "ui/shell/palette.h"
+#include "ui/look/palette.h"
 
 namespace nivora {
 

@@ -1,6 +1,6 @@
-#include "ui/shell/widgets/theme/application_look.h"
+#include "ui/look/widgets/application_look.h"
 
-#include "ui/shell/widgets/theme/style_sheet.h"
+#include "ui/look/widgets/style_sheet.h"
 
 #include <QApplication>
 #include <QToolTip>

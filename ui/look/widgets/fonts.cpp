@@ -1,4 +1,4 @@
-#include "ui/shell/widgets/theme/fonts.h"
+#include "ui/look/widgets/fonts.h"
 
 #include <QDir>
 #include <QFontDatabase>

@@ -1,4 +1,4 @@
-#include "ui/shell/widgets/theme/style_sheet.h"
+#include "ui/look/widgets/style_sheet.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/widgets/theme/symbol_names.h"
+#include "ui/look/widgets/symbol_names.h"
 
 #include <QColor>
 #include <QIcon>
