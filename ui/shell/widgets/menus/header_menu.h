@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ui/i18n/translate.h"
-#include "ui/shell/palette.h"
-#include "ui/shell/widgets/theme/popup_frame.h"
+#include "ui/look/palette.h"
+#include "ui/look/widgets/popup_frame.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "ui/shell/widgets/menus/menu_entry.h"
 
-#include "ui/shell/widgets/theme/fonts.h"
-#include "ui/shell/widgets/theme/symbols.h"
+#include "ui/look/widgets/fonts.h"
+#include "ui/look/widgets/symbols.h"
 
 #include <QContextMenuEvent>
 #include <QEnterEvent>

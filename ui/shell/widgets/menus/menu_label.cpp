@@ -1,6 +1,6 @@
 #include "ui/shell/widgets/menus/menu_label.h"
 
-#include "ui/shell/widgets/theme/fonts.h"
+#include "ui/look/widgets/fonts.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -5,8 +5,8 @@
 #include "ui/shell/settings.h"
 #include "ui/shell/widgets/menus/menu_entry.h"
 #include "ui/shell/widgets/menus/menu_label.h"
-#include "ui/shell/widgets/theme/fonts.h"
-#include "ui/shell/widgets/theme/style_sheet.h"
+#include "ui/look/widgets/fonts.h"
+#include "ui/look/widgets/style_sheet.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QAbstractItemView>

@@ -1,7 +1,7 @@
 #include "ui/shell/widgets/menus/template_menu.h"
 
 #include "ui/shell/widgets/menus/menu_entry.h"
-#include "ui/shell/widgets/theme/style_sheet.h"
+#include "ui/look/widgets/style_sheet.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QMenu>

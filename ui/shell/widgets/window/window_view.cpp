@@ -129,6 +129,11 @@ WindowView::WindowView(WindowServices services, QWidget* parent) : QWidget(paren
 
 WindowView::~WindowView() = default;
 
+NotePane* WindowView::notePane() const
+{
+    return m_note;
+}
+
 void WindowView::setMenu(HeaderMenuKind kind, HeaderMenu* menu)
 {
     m_menus[indexOf(kind)] = menu;

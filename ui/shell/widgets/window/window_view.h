@@ -49,7 +49,7 @@ public:
     HeaderBar* header() const { return m_header; }
     TabStrip* tabStrip() const { return m_tabs; }
     TreePane* treePane() const { return m_tree; }
-    NotePane* notePane() const { return m_note; }
+    NotePane* notePane() const;
     QWidget* noteColumn() const { return m_noteColumn; }
     PaneDivider* divider() const { return m_divider; }
     StatusLine* statusLine() const { return m_status; }
