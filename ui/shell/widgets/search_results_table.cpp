@@ -155,6 +155,7 @@ void SearchResultsTable::fitColumns()
 {
     const int width = viewport()->width();
     m_empty->setFixedWidth(width);
+    m_empty->adjustSize();
     // Both set here, not stretched by the header: its stretching comes later and unannounced,
     // and the row heights depend on both widths.
     const int nodeWidth = static_cast<int>(std::lround(width * kNodeColumnShare));
