@@ -1,5 +1,5 @@
-#include "ui/shell/widgets/prompt_overlay.h"
-#include "ui/shell/widgets/prompt_mark.h"
+#include "ui/shell/widgets/prompt/prompt_overlay.h"
+#include "ui/shell/widgets/prompt/prompt_mark.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "tests/outline/outline_fixture.h"
 #include "tests/support/ui/fake_host_api.h"
-#include "ui/shell/widgets/search_results_model.h"
-#include "ui/shell/widgets/search_results_panel.h"
-#include "ui/shell/widgets/search_results_table.h"
+#include "ui/shell/widgets/search/results_model.h"
+#include "ui/shell/widgets/search/results_panel.h"
+#include "ui/shell/widgets/search/results_table.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,10 @@
 #include "ui/outline/widgets/tree_pane.h"
 #include "ui/shell/widgets/menus/header_menu.h"
 #include "ui/shell/widgets/menus/window_menus.h"
-#include "ui/shell/widgets/prompt_overlay.h"
+#include "ui/shell/widgets/prompt/prompt_overlay.h"
+#include "ui/shell/widgets/search/results_model.h"
+#include "ui/shell/widgets/search/results_panel.h"
+#include "ui/shell/widgets/search/results_table.h"
 #include "ui/shell/widgets/window/pane_divider.h"
 #include "ui/shell/widgets/window/status_line.h"
 #include "ui/shell/widgets/window/tab_strip.h"
@@ -22,6 +25,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
+#include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -58,7 +63,6 @@ Project sample(const std::string& id, bool dirty = false)
 struct WindowRig {
     explicit WindowRig(std::vector<Project> projects) : flows(std::move(projects))
     {
-        application();
         view = new WindowView({flows.state, flows.flows, flows.host, flows.dialogs, scheme, QLocale::c()}, &window);
         window.setCentralWidget(view);
         installWindowMenus(*view, flows.state, flows.flows, flows.owner.settings);
@@ -81,8 +85,9 @@ struct WindowRig {
         (void)text;
     }
 
+    bool appReady = (application(), true);
     WorkflowRig flows;
-    FakeColorSchemeSource scheme;
+    testing_support::FakeColorSchemeSource scheme;
     QMainWindow window;
     WindowView* view = nullptr;
     std::unique_ptr<WindowKeys> keys;
@@ -147,7 +152,7 @@ TEST(WindowView, CtrlZUndoesTheTreeOnlyOutsideTextFields)
     QTest::keyClicks(search, QStringLiteral("ab"));
     QTest::keyClick(search, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(rig.state().activeProject().nodes.size(), before + 1);
-    EXPECT_EQ(search->text(), QStringLiteral("a")); // the field's own undo ran
+    EXPECT_TRUE(search->text().isEmpty()); // the field undid its own typing
 
     QListView* rows = rig.view->treePane()->rowsView();
     rows->setFocus();
@@ -262,10 +267,33 @@ TEST(WindowView, ALanguageChangeRelabelsHeaderAndStatusLine)
 TEST(WindowView, ASearchHitClickSelectsTheNodeAndHandsTheTextOver)
 {
     WindowRig rig({sample("a")});
+    QSignalSpy handed(&rig.state(), &WorkspaceState::editorSearchNotified);
     QLineEdit* search = rig.view->treePane()->searchField();
     search->setFocus();
-    QTest::keyClicks(search, QStringLiteral(" 計画 "));
-    EXPECT_TRUE(rig.view->searchResults()->isVisible());
+    // Typed key by key, as an input method would deliver the Japanese text.
+    for (const QString& piece : {QStringLiteral(" "), QStringLiteral("仕"), QStringLiteral("様"), QStringLiteral(" ")}) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, piece);
+        QApplication::sendEvent(search, &press);
+    }
+    auto* panel = static_cast<SearchResultsPanel*>(rig.view->searchResults());
+    ASSERT_TRUE(panel->isVisible());
+    QCoreApplication::processEvents();
+    // The work area gives the results their column.
+    EXPECT_LE(rig.view->noteColumn()->geometry().right(), rig.view->width() - 300);
+    // Only a tag matches: the snippet is the start of the note, without a leading "…".
+    ASSERT_EQ(panel->model().rowCount(), 1);
+    EXPECT_EQ(panel->model().index(0, 1).data().toString(), QStringLiteral("はじめにの本文"));
+    const int last = 0;
+    const std::string target = panel->model().nodeIdAt(last);
+    QTableView* table = panel->table();
+    table->scrollTo(panel->model().index(last, 0));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(panel->model().index(last, 0)).center());
+    EXPECT_EQ(rig.state().selectedNode()->id, target);
+    ASSERT_GE(handed.count(), 1);
+    EXPECT_EQ(handed.last().at(0).toString(), QStringLiteral(" 仕様 "));
+
+    search->clear();
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST(WindowView, ClosingWithUnsavedWorkStashesSilentlyAndTheNextStartBringsItBack)

@@ -11,7 +11,9 @@
 #include "ui/shell/file_choosers.h"
 #include "ui/shell/file_workflows.h"
 #include "ui/shell/widgets/menus/header_menu.h"
-#include "ui/shell/widgets/prompt_overlay.h"
+#include "ui/shell/widgets/menus/open_menu.h"
+#include "ui/shell/widgets/search/results_panel.h"
+#include "ui/shell/widgets/prompt/prompt_overlay.h"
 #include "ui/look/widgets/application_look.h"
 #include "ui/shell/widgets/window/pane_divider.h"
 #include "ui/shell/widgets/window/status_line.h"
@@ -34,7 +36,6 @@ namespace {
 
 constexpr int kNarrowWidth = 760;
 constexpr int kResultsWidth = 300;
-constexpr int kResultsTop = 198;
 
 std::size_t indexOf(HeaderMenuKind kind)
 {
@@ -88,6 +89,8 @@ WindowView::WindowView(WindowServices services, QWidget* parent) : QWidget(paren
     m_status = new StatusLine(state, m_services.numbers, this);
     column->addWidget(m_status);
 
+    auto* results = new SearchResultsPanel(state, this);
+    m_results = results;
     m_prompt = new PromptOverlay(this);
 
     // Header commands.
@@ -277,6 +280,8 @@ void WindowView::syncPrompts()
     m_promptKind = kind;
     m_promptMessage = message;
     m_prompt->setBusy(flows.busy());
+    // The recent and pinned lists may have changed with a save or an open.
+    if (auto* open = static_cast<OpenMenu*>(menu(HeaderMenuKind::Open)); open && open->isVisible()) open->refresh();
     m_header->setSaveStateText(flows.saveStateLabel());
 }
 
@@ -295,6 +300,7 @@ void WindowView::applyPalette()
     m_status->setPalette(p);
     if (m_note) m_note->setPalette(p);
     m_prompt->setColors(p.sheet, p.ink, p.muted, p.line);
+    static_cast<SearchResultsPanel*>(m_results)->setPalette(p);
     for (HeaderMenu* menu : m_menus)
         if (menu) menu->setPalette(p);
     update();
@@ -334,16 +340,13 @@ void WindowView::updateWorkColumns()
     m_tree->setFixedWidth(m_services.state.workspace().paneWidth);
     const bool searching = m_services.state.globalSearchActive();
     m_resultsColumn->setFixedWidth(searching ? kResultsWidth : 0);
-    if (m_results) m_results->setVisible(searching);
     layoutOverlays();
 }
 
 void WindowView::layoutOverlays()
 {
-    if (m_results)
-        m_results->setGeometry(width() - kResultsWidth, kResultsTop, kResultsWidth,
-                               std::max(0, height() - kResultsTop - m_status->height()));
-    if (m_results && m_results->isVisible()) m_results->raise();
+    static_cast<SearchResultsPanel*>(m_results)->placeIn(width(), m_status->geometry().top());
+    if (m_results->isVisible()) m_results->raise();
     if (m_prompt->isShowing()) m_prompt->raise();
 }
 

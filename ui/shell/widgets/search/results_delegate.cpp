@@ -1,6 +1,6 @@
-#include "ui/shell/widgets/search_results_delegate.h"
+#include "ui/shell/widgets/search/results_delegate.h"
 
-#include "ui/shell/widgets/search_results_model.h"
+#include "ui/shell/widgets/search/results_model.h"
 
 #include <QAbstractItemView>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "ui/shell/widgets/prompt_card_button.h"
+#include "ui/shell/widgets/prompt/prompt_card_button.h"
 
 #include <QFocusEvent>
 #include <QFontMetrics>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/palette.h"
+#include "ui/look/palette.h"
 
 #include <QPointer>
 #include <QWidget>

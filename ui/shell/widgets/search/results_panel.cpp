@@ -1,8 +1,8 @@
-#include "ui/shell/widgets/search_results_panel.h"
+#include "ui/shell/widgets/search/results_panel.h"
 
-#include "ui/shell/widgets/search_results_model.h"
-#include "ui/shell/widgets/search_results_table.h"
-#include "ui/shell/widgets/theme/fonts.h"
+#include "ui/shell/widgets/search/results_model.h"
+#include "ui/shell/widgets/search/results_table.h"
+#include "ui/look/widgets/fonts.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QEvent>

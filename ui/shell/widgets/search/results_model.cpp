@@ -1,4 +1,4 @@
-#include "ui/shell/widgets/search_results_model.h"
+#include "ui/shell/widgets/search/results_model.h"
 
 #include "ui/shell/workspace_state.h"
 

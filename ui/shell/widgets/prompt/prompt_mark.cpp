@@ -1,4 +1,4 @@
-#include "ui/shell/widgets/prompt_mark.h"
+#include "ui/shell/widgets/prompt/prompt_mark.h"
 
 #include <QFile>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/widgets/search_results_delegate.h"
+#include "ui/shell/widgets/search/results_delegate.h"
 
 #include <QTableView>
 

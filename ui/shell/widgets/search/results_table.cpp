@@ -1,6 +1,6 @@
-#include "ui/shell/widgets/search_results_table.h"
+#include "ui/shell/widgets/search/results_table.h"
 
-#include "ui/shell/widgets/search_results_model.h"
+#include "ui/shell/widgets/search/results_model.h"
 
 #include <QCursor>
 #include <QHeaderView>

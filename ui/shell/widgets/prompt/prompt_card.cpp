@@ -1,7 +1,7 @@
-#include "ui/shell/widgets/prompt_card.h"
+#include "ui/shell/widgets/prompt/prompt_card.h"
 
-#include "ui/shell/widgets/prompt_card_button.h"
-#include "ui/shell/widgets/prompt_mark.h"
+#include "ui/shell/widgets/prompt/prompt_card_button.h"
+#include "ui/shell/widgets/prompt/prompt_mark.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
