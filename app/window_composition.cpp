@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLocale>
+#include <QScreen>
 #include <QTimer>
 
 #include <cstdlib>
@@ -45,13 +46,14 @@ struct WindowComposition::Parts {
           dialogs(&window),
           downloads(dialogs),
           colorScheme(systemColorSchemeSource()),
-          state(startWorkspace(store, [this](HostDone<std::vector<Project>> done) { host.loadExitDrafts(std::move(done)); },
-                               [this](Workspace settled) { settle(std::move(settled)); }),
+          state(startWorkspace(
+                    store, [this](HostDone<std::vector<Project>> done) { host.loadExitDrafts(std::move(done)); },
+                    [this](Workspace settled) { settle(std::move(settled)); }),
                 {dialogs, templates, settings, localisation}),
           flows(state,
-                FileWorkflowServices{host, dialogs, store, timers, downloads, [] { return QDateTime::currentDateTime(); },
-                                     localisation.translator(), [this] { return localisation.activeLanguage(); },
-                                     [] { return newUuid(); },
+                FileWorkflowServices{host, dialogs, store, timers, downloads,
+                                     [] { return QDateTime::currentDateTime(); }, localisation.translator(),
+                                     [this] { return localisation.activeLanguage(); }, [] { return newUuid(); },
                                      [this]() -> Result<void> {
                                          window.destroyWindow();
                                          return {};
@@ -119,7 +121,10 @@ WindowComposition::~WindowComposition() = default;
 
 void WindowComposition::show()
 {
-    m_parts->window.resize(1280, 800);
+    // A comfortable first size that still fits small screens.
+    QSize size(1280, 800);
+    if (const QScreen* screen = m_parts->window.screen()) size = size.boundedTo(screen->availableGeometry().size());
+    m_parts->window.resize(size);
     m_parts->window.show();
 }
 

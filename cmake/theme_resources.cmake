@@ -56,4 +56,24 @@ foreach(symbol ${symbol_names})
 endforeach()
 nivora_write_qrc(theme_symbols "/theme/symbols" ${symbol_entries})
 
-set(NIVORA_THEME_RESOURCES "${theme_dir}/theme_fonts.qrc" "${theme_dir}/theme_symbols.qrc")
+# Style sheets cannot recolour a picture, so the combo box arrow exists once per palette, in
+# the palettes' muted colours.
+set(chevron "${NIVORA_THIRD_PARTY}/lucide-static/icons/chevron-down.svg")
+if(NOT EXISTS "${chevron}")
+  message(FATAL_ERROR "${chevron} not found: run scripts/setup.sh first")
+endif()
+file(READ "${chevron}" chevron_svg)
+set(arrow_entries "")
+foreach(pair "light=#777a74" "dark=#9ca096")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 mode)
+  list(GET pair 1 colour)
+  string(REPLACE "currentColor" "${colour}" coloured "${chevron_svg}")
+  file(CONFIGURE OUTPUT "${theme_dir}/combo-arrow-${mode}.svg" CONTENT "${coloured}")
+  string(APPEND arrow_entries "    <file alias=\"combo-arrow-${mode}.svg\">${theme_dir}/combo-arrow-${mode}.svg</file>\n")
+endforeach()
+file(CONFIGURE OUTPUT "${theme_dir}/theme_arrows.qrc" @ONLY
+  CONTENT "<RCC>\n  <qresource prefix=\"/theme\">\n${arrow_entries}  </qresource>\n</RCC>\n")
+
+set(NIVORA_THEME_RESOURCES "${theme_dir}/theme_fonts.qrc" "${theme_dir}/theme_symbols.qrc"
+  "${theme_dir}/theme_arrows.qrc")

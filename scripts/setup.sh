@@ -22,7 +22,7 @@ PACKAGES=(
   libboost-json1.81-dev libmd4c-dev libmd4c-html0-dev libgumbo-dev libidn2-dev
   libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-noto-cjk python3
+  xvfb xauth fonts-noto-cjk fonts-noto-color-emoji python3
   libjpeg-turbo-progs pngquant
 )
 

@@ -1,6 +1,6 @@
 #include "ui/editor/widgets/note_pane.h"
 
-#include "ui/outline/body_text.h"
+#include "ui/body/copy_out.h"
 #include "ui/look/widgets/fonts.h"
 #include "ui/shell/workspace_state.h"
 
@@ -49,7 +49,14 @@ void NotePane::load()
     if (!title.isEmpty()) title += QLatin1Char(' ');
     m_title->setText(title + QString::fromStdString(node->title));
     m_body->setFont(interfaceFont(14.0 * m_state.workspace().zoom / 100.0));
-    const QString text = bodySearchText(node->body);
+    const boost::json::value& body = node->bodyValue();
+    const boost::json::array* blocks = body.is_object() && body.as_object().contains("content")
+            && body.as_object().at("content").is_array()
+        ? &body.as_object().at("content").as_array()
+        : nullptr;
+    const QString text = blocks
+        ? QString::fromStdString(copySelection(std::span(blocks->data(), blocks->size())).plainText)
+        : QString();
     if (m_body->toPlainText() != text) m_body->setPlainText(text);
 }
 

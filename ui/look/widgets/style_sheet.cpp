@@ -2,6 +2,12 @@
 
 #include <QWidget>
 
+static void initThemeArrowResources()
+{
+    // nivora_widgets is a static library: its resources register only when asked.
+    Q_INIT_RESOURCE(theme_arrows);
+}
+
 namespace nivora {
 
 namespace {
@@ -81,6 +87,15 @@ QComboBox {
     border-radius: 6px;
     padding: 3px 8px;
 }
+QComboBox::drop-down {
+    border: none;
+    width: 18px;
+}
+QComboBox::down-arrow {
+    image: url(:/theme/combo-arrow-@arrow.svg);
+    width: 12px;
+    height: 12px;
+}
 QComboBox:focus, QComboBox:on {
     border-color: @accent;
 }
@@ -144,6 +159,10 @@ QScrollBar::add-page, QScrollBar::sub-page {
         {"@ink", p.ink},
     };
     for (const auto& [name, colour] : colours) sheet.replace(QLatin1String(name), css(colour));
+    // The arrow picture is made per palette by the build.
+    static const bool arrows = (initThemeArrowResources(), true);
+    (void)arrows;
+    sheet.replace(QLatin1String("@arrow"), p.dark ? QStringLiteral("dark") : QStringLiteral("light"));
     return sheet;
 }
 

@@ -65,7 +65,11 @@ SearchResultsPanel::SearchResultsPanel(WorkspaceState& state, QWidget* parent)
 {
     setContextMenuPolicy(Qt::PreventContextMenu);
     m_table->setResultsModel(m_model);
-    if (parent) m_shadow = new LeftShadow(parent);
+    if (parent) {
+        m_shadow = new LeftShadow(parent);
+        // A child is shown with its parent unless hidden; the shadow shows only with the panel.
+        m_shadow->hide();
+    }
 
     auto* heading = new QHBoxLayout;
     heading->setContentsMargins(12, 10, 12, 8);
@@ -153,7 +157,7 @@ void SearchResultsPanel::placeShadow()
 {
     if (!m_shadow || m_shadow->parentWidget() != parentWidget()) return;
     m_shadow->setGeometry(x() - kShadowWidth, y(), kShadowWidth, height());
-    m_shadow->setVisible(isVisible());
+    m_shadow->setVisible(!isHidden());
     m_shadow->stackUnder(this);
 }
 

@@ -119,10 +119,10 @@ void SearchResultsTable::setLook(const SearchResultsDelegate::Look& look, const 
     palette.setColor(QPalette::Window, background);
     setPalette(palette);
     viewport()->setAutoFillBackground(true);
+    // The application's style sheet would hand these widgets the application palette again.
+    setStyleSheet(QStringLiteral("QTableView { background: %1; border: none; }").arg(background.name()));
     m_empty->setFont(look.snippetFont);
-    QPalette emptyPalette = m_empty->palette();
-    emptyPalette.setColor(QPalette::WindowText, look.muted);
-    m_empty->setPalette(emptyPalette);
+    m_empty->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(look.muted.name()));
     rowsReplaced();
 }
 

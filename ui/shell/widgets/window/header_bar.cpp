@@ -69,6 +69,8 @@ HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent)
     setFixedHeight(kHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(18, 0, 14, 1);
+    // The header's minimum is its symbols-only form (minimumSizeHint), not the labelled one.
+    row->setSizeConstraint(QLayout::SetNoConstraint);
     row->setSpacing(24);
 
     auto* brand = new QWidget(this);
@@ -92,8 +94,9 @@ HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent)
     m_new = commandButton("headerNew");
     commandRow->addWidget(m_new);
     connect(m_new, &QToolButton::clicked, this, &HeaderBar::newProjectRequested);
-    const std::array<HeaderMenuKind, 6> menus{HeaderMenuKind::Open,   HeaderMenuKind::Save,     HeaderMenuKind::Import,
-                                              HeaderMenuKind::Export, HeaderMenuKind::Template, HeaderMenuKind::Resource};
+    const std::array<HeaderMenuKind, 6> menus{HeaderMenuKind::Open,     HeaderMenuKind::Save,
+                                              HeaderMenuKind::Import,   HeaderMenuKind::Export,
+                                              HeaderMenuKind::Template, HeaderMenuKind::Resource};
     for (HeaderMenuKind kind : menus) {
         QToolButton* button = commandButton("headerMenu");
         m_menuButtons[indexOf(kind)] = button;
@@ -200,10 +203,23 @@ void HeaderBar::retranslate(const Translate& translate)
     const QString settings = translate(QStringLiteral("設定"));
     menuButton(HeaderMenuKind::Settings)->setToolTip(settings);
     menuButton(HeaderMenuKind::Settings)->setAccessibleName(settings);
+    measureFullWidth();
     m_zoomOut->setAccessibleName(QStringLiteral("−"));
     m_zoomOut->setToolTip(QStringLiteral("Ctrl + −"));
     m_zoomIn->setAccessibleName(QStringLiteral("+"));
     m_zoomIn->setToolTip(QStringLiteral("Ctrl + +"));
+}
+
+QSize HeaderBar::minimumSizeHint() const
+{
+    if (m_narrow) return QWidget::minimumSizeHint();
+    // What the symbols-only header needs: the labels, the save state and "DESKTOP" go.
+    int labels = m_desktop->minimumSizeHint().width() + m_saveStateBox->minimumSizeHint().width() + 24;
+    for (QToolButton* button : {m_new, menuButton(HeaderMenuKind::Open), menuButton(HeaderMenuKind::Save),
+                                menuButton(HeaderMenuKind::Import), menuButton(HeaderMenuKind::Export),
+                                menuButton(HeaderMenuKind::Template), menuButton(HeaderMenuKind::Resource)})
+        labels += button->minimumSizeHint().width() - 36;
+    return {std::max(0, QWidget::minimumSizeHint().width() - labels), kHeight};
 }
 
 void HeaderBar::setSaveStateText(const QString& text)
@@ -235,6 +251,14 @@ void HeaderBar::setNarrow(bool narrow)
     }
     m_saveStateBox->setVisible(!narrow);
     m_desktop->setVisible(!narrow);
+    measureFullWidth();
+    updateGeometry();
+}
+
+void HeaderBar::measureFullWidth()
+{
+    if (m_narrow) return;
+    m_fullWidth = layout()->minimumSize().width();
 }
 
 void HeaderBar::setPalette(const Palette& palette)
@@ -247,8 +271,8 @@ void HeaderBar::restyle()
 {
     const Palette& p = m_palette;
     static_cast<BrandMark*>(m_brandMark)->setAccent(p.accent);
-    m_brandName->setText(QStringLiteral("<span style=\"font-size:15px; color:%1\">Nivora <b>Outline</b></span>")
-                             .arg(p.ink.name()));
+    m_brandName->setText(
+        QStringLiteral("<span style=\"font-size:15px; color:%1\">Nivora <b>Outline</b></span>").arg(p.ink.name()));
     m_brandName->setFont(interfaceFont(15));
     QFont desktop = interfaceFont(8, QFont::Bold);
     desktop.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
@@ -270,18 +294,17 @@ void HeaderBar::restyle()
     menuButton(HeaderMenuKind::Zoom)->setIconSize(QSize(11, 11));
     menuButton(HeaderMenuKind::Zoom)->setFont(interfaceFont(11.5, QFont::DemiBold));
     menuButton(HeaderMenuKind::Settings)->setIcon(symbolIcon(QStringLiteral("settings"), p.muted));
-    setStyleSheet(QStringLiteral(
-                      "#headerBar { background: %1; border-bottom: 1px solid %2; }"
-                      "#headerBar QLabel { color: %3; background: transparent; }"
-                      "#headerBar QLabel#brandDesktop, #headerBar QLabel#saveState { color: %4; }"
-                      "#headerBar QToolButton { color: %4; background: transparent; border: none;"
-                      "  border-radius: 7px; padding: 0 8px; }"
-                      "#headerBar QToolButton:hover { background: %5; color: %3; }"
-                      "#headerBar QToolButton[open=\"true\"] { background: %6; color: %3; }"
-                      "#headerBar QToolButton:focus { border: 1px solid %7; }"
-                      "#headerBar #zoomBox { background: %8; border: 1px solid %2; border-radius: 8px; }"
-                      "#headerBar #zoomBox QToolButton { padding: 0 4px; border-radius: 6px; }"
-                      "#headerBar QToolButton#gear { padding: 0; }")
+    setStyleSheet(QStringLiteral("#headerBar { background: %1; border-bottom: 1px solid %2; }"
+                                 "#headerBar QLabel { color: %3; background: transparent; }"
+                                 "#headerBar QLabel#brandDesktop, #headerBar QLabel#saveState { color: %4; }"
+                                 "#headerBar QToolButton { color: %4; background: transparent; border: none;"
+                                 "  border-radius: 7px; padding: 0 8px; }"
+                                 "#headerBar QToolButton:hover { background: %5; color: %3; }"
+                                 "#headerBar QToolButton[open=\"true\"] { background: %6; color: %3; }"
+                                 "#headerBar QToolButton:focus { border: 1px solid %7; }"
+                                 "#headerBar #zoomBox { background: %8; border: 1px solid %2; border-radius: 8px; }"
+                                 "#headerBar #zoomBox QToolButton { padding: 0 4px; border-radius: 6px; }"
+                                 "#headerBar QToolButton#gear { padding: 0; }")
                       .arg(p.chrome.name(), p.line.name(), p.ink.name(), p.muted.name(), p.lineSoft.name(),
                            p.accentWash.name(), p.accent.name(), p.sheet.name()));
 }

@@ -30,6 +30,10 @@ public:
     // 760 pixels or narrower: symbols only, no save-state label, no "DESKTOP".
     void setNarrow(bool narrow);
     bool isNarrow() const { return m_narrow; }
+    // The width the header needs with its labels; below it the window shows symbols only.
+    int fullWidth() const { return m_fullWidth; }
+    // The symbols-only header, so that the window can become narrow at all.
+    QSize minimumSizeHint() const override;
 
     // The button a menu opens below.
     QToolButton* menuButton(HeaderMenuKind kind) const;
@@ -46,6 +50,7 @@ signals:
 
 private:
     QToolButton* commandButton(const char* objectName);
+    void measureFullWidth();
     void restyle();
 
     Palette m_palette = lightPalette();
@@ -62,6 +67,7 @@ private:
     QToolButton* m_zoomOut = nullptr;
     QToolButton* m_zoomIn = nullptr;
     std::array<bool, 8> m_open{};
+    int m_fullWidth = 0;
     std::array<QString, 7> m_labels;
 };
 

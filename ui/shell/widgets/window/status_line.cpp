@@ -21,13 +21,14 @@ StatusLine::StatusLine(WorkspaceState& state, QLocale numbers, QWidget* parent)
     for (int i = 0; i < 6; ++i) {
         m_items[i] = new QLabel(this);
         m_items[i]->setFont(interfaceFont(9.5));
+        // A narrow window clips the figures rather than growing past the screen.
+        m_items[i]->setMinimumWidth(1);
         if (i == 5) row->addStretch(1);
         row->addWidget(m_items[i]);
     }
     m_items[4]->setObjectName(QStringLiteral("statusEncryption"));
     // The path may be long; it gives way first.
-    m_items[3]->setMinimumWidth(40);
-    m_items[3]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_items[3]->setMaximumWidth(480);
 
     const auto update = [this] { refresh(); };
     connect(&state, &WorkspaceState::workspaceReplaced, this, update);

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nivora {
 
@@ -66,11 +67,12 @@ public:
     {
         const Workspace& workspace = m_state.workspace();
         const bool closable = workspace.projects.size() > 1;
-        const QFontMetrics metrics(interfaceFont(11));
+        const QFontMetricsF metrics(interfaceFont(11));
         tabs.clear();
         int x = kLeft;
         for (const Project& project : workspace.projects) {
-            int width = kPadLeft + kSquare + 7 + metrics.horizontalAdvance(nameOf(project)) + kPadRight;
+            int width = kPadLeft + kSquare + 7 + static_cast<int>(std::ceil(metrics.horizontalAdvance(nameOf(project))))
+                + 2 + kPadRight;
             if (project.dirty) width += 6 + kDot;
             if (closable) width += 6 + kClose;
             width = std::min(width, kMaxTabWidth);
@@ -98,7 +100,8 @@ public:
     {
         const std::string& active = m_state.activeProject().id;
         for (const TabGeometry& tab : tabs)
-            if (tab.projectId == active) m_strip->ensureVisible(tab.rect.center().x(), kStripHeight / 2, tab.rect.width() / 2 + 8, 0);
+            if (tab.projectId == active)
+                m_strip->ensureVisible(tab.rect.center().x(), kStripHeight / 2, tab.rect.width() / 2 + 8, 0);
     }
 
 protected:
@@ -240,7 +243,8 @@ protected:
     {
         const auto& projects = m_state.workspace().projects;
         const std::string& active = m_state.activeProject().id;
-        const auto it = std::find_if(projects.begin(), projects.end(), [&](const Project& p) { return p.id == active; });
+        const auto it = std::find_if(projects.begin(), projects.end(),
+                                     [&](const Project& p) { return p.id == active; });
         const auto index = static_cast<int>(it - projects.begin());
         if (event->key() == Qt::Key_Left && index > 0) {
             m_state.activateProject(projects[index - 1].id);

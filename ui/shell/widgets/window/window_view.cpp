@@ -165,6 +165,7 @@ void WindowView::toggleMenu(HeaderMenuKind kind)
     }
     target->openBelow(m_header->menuButton(kind));
     m_header->setMenuOpen(kind, true);
+    layoutOverlays();
 }
 
 bool WindowView::focusInNoteOrText(const QWidget* focus) const
@@ -226,8 +227,8 @@ void WindowView::exportMarkdown(ExportScope scope)
         if (!self) return std::nullopt;
         const FileDialogFilter filter{QString::fromStdString(request.filterName),
                                       {QString::fromStdString(request.extension)}};
-        const std::optional<QString> path
-            = self->m_services.dialogs.chooseFileToSave({filter}, QString::fromStdString(request.proposedName));
+        const std::optional<QString> path = self->m_services.dialogs.chooseFileToSave(
+            {filter}, QString::fromStdString(request.proposedName));
         if (!path || path->isEmpty()) return std::nullopt;
         return path->toStdString();
     };
@@ -346,7 +347,10 @@ void WindowView::updateWorkColumns()
 void WindowView::layoutOverlays()
 {
     static_cast<SearchResultsPanel*>(m_results)->placeIn(width(), m_status->geometry().top());
+    // From the bottom: the results panel, the open menus, the prompt.
     if (m_results->isVisible()) m_results->raise();
+    for (HeaderMenu* menu : m_menus)
+        if (menu && menu->isVisible()) menu->raise();
     if (m_prompt->isShowing()) m_prompt->raise();
 }
 
@@ -354,7 +358,8 @@ void WindowView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const bool narrow = width() <= kNarrowWidth;
-    m_header->setNarrow(narrow);
+    // The labels also give way where they would not fit, e.g. in a long language.
+    m_header->setNarrow(narrow || width() < m_header->fullWidth());
     m_status->setNarrow(narrow);
     layoutOverlays();
 }
