@@ -6,6 +6,7 @@
 #include "ui/shell/single_instance.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -69,7 +70,15 @@ int runWindowApplication(int argc, char** argv, const QStringList& files)
             }
         }
 
-        WindowComposition composition(context);
+        // A start that fails after the display is up says so in a window too, never a blank one.
+        std::optional<WindowComposition> built;
+        try {
+            built.emplace(context);
+        } catch (const std::exception& e) {
+            QMessageBox::critical(nullptr, QStringLiteral("Nivora Outline"), QString::fromUtf8(e.what()));
+            throw;
+        }
+        WindowComposition& composition = *built;
         if (instance) {
             QObject::connect(&*instance, &SingleInstance::filesReceived, &app, [&composition](const QStringList& paths) {
                 composition.raise();

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 
 namespace json = boost::json;
 using nivora::test::TempFolder;
@@ -38,9 +39,11 @@ protected:
     }
 
     // The program runs without any display: the command line must not need one.
-    ProgramRun run(const QStringList& arguments, const std::string& input = {}, const QString& platform = "nowhere")
+    ProgramRun run(const QStringList& arguments, const std::string& input = {}, const QString& platform = "nowhere",
+                   const std::map<QString, QString>& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const auto& [name, value] : extra) env.insert(name, value);
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.insert("QT_QPA_PLATFORM", platform);
@@ -167,6 +170,26 @@ TEST_F(CommandLine, AWindowThatCannotStartEndsWithTheStartupMessage)
     const std::size_t at = r.err.find("error while running Nivora Outline: ");
     ASSERT_NE(at, std::string::npos) << r.err;
     EXPECT_TRUE(at == 0 || r.err[at - 1] == '\n') << r.err;
+}
+
+TEST_F(CommandLine, TheWholeWindowStartsAndPaintsItsFirstFrame)
+{
+    const QString config = QString::fromStdString((folder.path() / "config").string());
+    ProgramRun r = run({}, {}, "offscreen",
+                       {{"NIVORA_EXIT_AFTER_FIRST_FRAME", "1"}, {"XDG_CONFIG_HOME", config}, {"HOME", config}});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(CommandLine, OutlineFilesOnTheCommandLineStartTheWindow)
+{
+    // Not a subcommand: with no display the window's own start-up failure shows, not the usage.
+    for (const QStringList& arguments : {QStringList{file("a.nvx")}, QStringList{file("a.NVX"), file("b.nvx")}}) {
+        ProgramRun r = run(arguments, {}, "no-such-platform");
+        EXPECT_EQ(r.exitCode, 1) << r.err;
+        EXPECT_NE(r.err.find("error while running Nivora Outline: "), std::string::npos) << r.err;
+    }
+    ProgramRun usage = run({file("a.nvx"), "--verbose"});
+    EXPECT_EQ(usage.exitCode, 2) << usage.err;
 }
 
 TEST_F(CommandLine, ConvertKindsReadStandardInputOrAFile)

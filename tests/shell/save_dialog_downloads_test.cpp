@@ -102,19 +102,16 @@ TEST(SaveDialogDownloads, TheJsonBackupIsSavedThroughTheDialog)
 {
     test::TempFolder folder;
     FakeHostCalls calls;
-    ScriptedDialogs dialogs;
     const HostApi host(calls.caller());
-    MemorySettingsStore store;
     ManualTimers timers;
-    SaveDialogDownloads downloads(dialogs);
     Project project = test::sampleProject("計画");
-    Workspace workspace{{project}, {}};
-    workspace.activeProjectId = project.id;
-    FileWorkflows flows(workspace,
-                        FileWorkflowServices{host, dialogs, store, timers, downloads, [] { return QDateTime(); },
+    StateRig owner(workspaceOf({project}));
+    ScriptedDialogs& dialogs = owner.dialogs;
+    SaveDialogDownloads downloads(dialogs);
+    FileWorkflows flows(owner.state,
+                        FileWorkflowServices{host, dialogs, owner.store, timers, downloads, [] { return QDateTime(); },
                                              [](const QString& s) { return s; }, [] { return QStringLiteral("en"); },
-                                             [] { return std::string("fresh"); }, [] { return Result<void>(); },
-                                             [](const std::string&) {}},
+                                             [] { return std::string("fresh"); }, [] { return Result<void>(); }},
                         0);
     const QString path = QString::fromStdString(folder.file("backup.json"));
     dialogs.saveAnswers.push_back(path);

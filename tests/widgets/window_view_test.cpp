@@ -8,6 +8,8 @@
 #include "ui/outline/tree_operations.h"
 #include "ui/outline/widgets/tree_pane.h"
 #include "ui/shell/widgets/menus/header_menu.h"
+#include "ui/shell/widgets/menus/menu_entry.h"
+#include "ui/shell/widgets/menus/settings_menu.h"
 #include "ui/shell/widgets/menus/window_menus.h"
 #include "ui/shell/widgets/prompt/prompt_overlay.h"
 #include "ui/shell/widgets/search/results_model.h"
@@ -253,12 +255,45 @@ TEST(WindowView, DarkModeRepaintsAndFollowsTheSystemLive)
     EXPECT_EQ(headerPixel(), lightPalette().chrome);
 }
 
+TEST(WindowView, ChoosingDarkClosesTheSettingsMenuAndDarkensTheWindowATabWidthDoesNot)
+{
+    WindowRig rig({sample("a")});
+    QToolButton* gear = rig.view->header()->menuButton(HeaderMenuKind::Settings);
+    QTest::mouseClick(gear, Qt::LeftButton);
+    auto* settings = static_cast<SettingsMenu*>(rig.view->menu(HeaderMenuKind::Settings));
+    ASSERT_TRUE(settings->isVisible());
+    MenuEntry* dark = nullptr;
+    for (MenuEntry* entry : settings->findChildren<MenuEntry*>())
+        if (entry->text() == QStringLiteral("ダーク")) dark = entry;
+    ASSERT_NE(dark, nullptr);
+    QTest::mouseClick(dark, Qt::LeftButton, {}, dark->rect().center());
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_EQ(rig.view->header()->grab().toImage().pixelColor(4, 4), darkPalette().chrome);
+    EXPECT_EQ(rig.view->statusLine()->grab().toImage().pixelColor(4, 10), darkPalette().panel);
+
+    QTest::mouseClick(gear, Qt::LeftButton);
+    ASSERT_TRUE(settings->isVisible());
+    QComboBox* widths = settings->tabWidthSelector();
+    widths->setFocus();
+    QTest::keyClick(widths, Qt::Key_Down);
+    EXPECT_EQ(rig.flows.owner.settings.tabWidth(), 10);
+    EXPECT_TRUE(settings->isVisible());
+    // The gear closes it again.
+    QTest::mouseClick(gear, Qt::LeftButton);
+    EXPECT_FALSE(settings->isVisible());
+}
+
 TEST(WindowView, ALanguageChangeRelabelsHeaderAndStatusLine)
 {
     WindowRig rig({sample("a")});
     EXPECT_EQ(rig.view->header()->newButton()->text(), QStringLiteral("新規"));
     rig.flows.owner.localisation.setLanguageSetting(QStringLiteral("en"));
     EXPECT_EQ(rig.view->header()->newButton()->text(), QStringLiteral("New"));
+    QStringList saveEntries;
+    for (MenuEntry* entry : rig.view->menu(HeaderMenuKind::Save)->findChildren<MenuEntry*>())
+        saveEntries << entry->text();
+    EXPECT_FALSE(saveEntries.contains(QStringLiteral("上書き保存"))) << saveEntries.join(',').toStdString();
+    EXPECT_FALSE(rig.view->statusLine()->itemText(5).contains(QStringLiteral("保存")));
     EXPECT_TRUE(rig.view->statusLine()->itemText(0).endsWith(QStringLiteral("nodes"))
                 || rig.view->statusLine()->itemText(0).endsWith(QStringLiteral("Nodes")))
         << rig.view->statusLine()->itemText(0).toStdString();

@@ -204,6 +204,7 @@ void HeaderBar::retranslate(const Translate& translate)
     menuButton(HeaderMenuKind::Settings)->setToolTip(settings);
     menuButton(HeaderMenuKind::Settings)->setAccessibleName(settings);
     measureFullWidth();
+    emit fullWidthChanged();
     m_zoomOut->setAccessibleName(QStringLiteral("−"));
     m_zoomOut->setToolTip(QStringLiteral("Ctrl + −"));
     m_zoomIn->setAccessibleName(QStringLiteral("+"));
@@ -212,19 +213,20 @@ void HeaderBar::retranslate(const Translate& translate)
 
 QSize HeaderBar::minimumSizeHint() const
 {
-    if (m_narrow) return QWidget::minimumSizeHint();
     // What the symbols-only header needs: the labels, the save state and "DESKTOP" go.
     int labels = m_desktop->minimumSizeHint().width() + m_saveStateBox->minimumSizeHint().width() + 24;
     for (QToolButton* button : {m_new, menuButton(HeaderMenuKind::Open), menuButton(HeaderMenuKind::Save),
                                 menuButton(HeaderMenuKind::Import), menuButton(HeaderMenuKind::Export),
                                 menuButton(HeaderMenuKind::Template), menuButton(HeaderMenuKind::Resource)})
         labels += button->minimumSizeHint().width() - 36;
+    if (m_narrow) labels = 0;
     return {std::max(0, QWidget::minimumSizeHint().width() - labels), kHeight};
 }
 
 void HeaderBar::setSaveStateText(const QString& text)
 {
     m_saveState->setText(text);
+    measureFullWidth();
 }
 
 void HeaderBar::setZoom(int percent)
@@ -251,16 +253,20 @@ void HeaderBar::setNarrow(bool narrow)
     }
     m_saveStateBox->setVisible(!narrow);
     m_desktop->setVisible(!narrow);
-    measureFullWidth();
     updateGeometry();
 }
 
 void HeaderBar::measureFullWidth()
 {
-    if (m_narrow) return;
-    m_fullWidth = layout()->minimumSize().width();
+    // From the parts' own sizes, so the answer is the same in either mode: margins, the gaps
+    // between brand, commands, stretch, save state, zoom and gear, and the parts themselves.
+    const QFontMetrics metrics(m_new->font());
+    int commands = 0;
+    for (const QString& label : m_labels) commands += 15 + 6 + metrics.horizontalAdvance(label) + 16 + 2;
+    const int brand = m_brandMark->width() + 8 + m_brandName->sizeHint().width() + 8 + m_desktop->sizeHint().width();
+    const int saveState = std::max(72, QFontMetrics(m_saveState->font()).horizontalAdvance(m_saveState->text())) + 16;
+    m_fullWidth = 18 + 14 + 5 * 24 + brand + commands + saveState + m_zoomBox->sizeHint().width() + 30;
 }
-
 void HeaderBar::setPalette(const Palette& palette)
 {
     m_palette = palette;

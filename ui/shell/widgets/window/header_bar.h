@@ -47,6 +47,8 @@ signals:
     void newProjectRequested();
     void menuButtonPressed(nivora::HeaderMenuKind kind);
     void zoomStepRequested(int step);
+    // The labels' width changed (a language change): the window decides again on narrow mode.
+    void fullWidthChanged();
 
 private:
     QToolButton* commandButton(const char* objectName);

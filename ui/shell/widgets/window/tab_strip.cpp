@@ -15,6 +15,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -321,6 +322,15 @@ void TabStrip::resizeEvent(QResizeEvent* event)
 {
     QScrollArea::resizeEvent(event);
     m_row->relayout();
+}
+
+void TabStrip::wheelEvent(QWheelEvent* event)
+{
+    // The strip scrolls only sideways; a vertical wheel moves it too.
+    const QPoint delta = event->angleDelta();
+    const int step = delta.x() != 0 ? delta.x() : delta.y();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() - step / 2);
+    event->accept();
 }
 
 const std::vector<TabGeometry>& TabStrip::tabs() const

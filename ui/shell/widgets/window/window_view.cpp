@@ -97,6 +97,7 @@ WindowView::WindowView(WindowServices services, QWidget* parent) : QWidget(paren
     connect(m_header, &HeaderBar::newProjectRequested, &state, &WorkspaceState::newProjectTab);
     connect(m_header, &HeaderBar::zoomStepRequested, &state, &WorkspaceState::stepZoom);
     connect(m_header, &HeaderBar::menuButtonPressed, this, &WindowView::toggleMenu);
+    connect(m_header, &HeaderBar::fullWidthChanged, this, &WindowView::updateNarrow);
     connect(m_tabs, &TabStrip::closeRequested, this,
             [this](const std::string& id) { m_services.flows.requestCloseProject(id); });
 
@@ -357,11 +358,16 @@ void WindowView::layoutOverlays()
 void WindowView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    updateNarrow();
+    layoutOverlays();
+}
+
+void WindowView::updateNarrow()
+{
     const bool narrow = width() <= kNarrowWidth;
     // The labels also give way where they would not fit, e.g. in a long language.
     m_header->setNarrow(narrow || width() < m_header->fullWidth());
     m_status->setNarrow(narrow);
-    layoutOverlays();
 }
 
 } // namespace nivora

@@ -90,6 +90,7 @@ protected:
 
 private:
     void retranslate();
+    void updateNarrow();
     void rebuildNotePane(bool force);
     void layoutOverlays();
     void updateWorkColumns();
