@@ -286,9 +286,9 @@ TEST(WindowView, ChoosingDarkClosesTheSettingsMenuAndDarkensTheWindowATabWidthDo
 TEST(WindowView, ALanguageChangeRelabelsHeaderAndStatusLine)
 {
     WindowRig rig({sample("a")});
-    EXPECT_EQ(rig.view->header()->newButton()->text(), QStringLiteral("新規"));
+    EXPECT_EQ(rig.view->header()->newButton()->toolTip(), QStringLiteral("新規"));
     rig.flows.owner.localisation.setLanguageSetting(QStringLiteral("en"));
-    EXPECT_EQ(rig.view->header()->newButton()->text(), QStringLiteral("New"));
+    EXPECT_EQ(rig.view->header()->newButton()->toolTip(), QStringLiteral("New"));
     QStringList saveEntries;
     for (MenuEntry* entry : rig.view->menu(HeaderMenuKind::Save)->findChildren<MenuEntry*>())
         saveEntries << entry->text();
