@@ -3,7 +3,6 @@
 // a baseline measured in this run.
 //
 //   window_bench                      the whole table
-//   window_bench --bare-frame         (internal) a bare QMainWindow; exits at its first frame
 //   window_bench --peak FILE window   (internal) loads FILE, shows it in the window, prints peak KiB
 //   window_bench --peak FILE core     (internal) loads FILE only, prints peak KiB
 
@@ -27,10 +26,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPaintEvent>
 #include <QTest>
-#include <QTextEdit>
-#include <QTreeView>
 
 #include <algorithm>
 #include <cstdio>
@@ -71,33 +67,6 @@ double runToExit(const std::string& command)
     return seconds;
 }
 
-// Ends the process at the first paint of the widget it watches.
-class ExitAtFirstPaint : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) std::_Exit(0);
-        return false;
-    }
-};
-
-int bareFrame(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QMainWindow window;
-    auto* splitter = new QWidget(&window);
-    auto* tree = new QTreeView(splitter);
-    auto* text = new QTextEdit(splitter);
-    tree->setGeometry(0, 0, 300, 700);
-    text->setGeometry(305, 0, 900, 700);
-    window.setCentralWidget(splitter);
-    ExitAtFirstPaint exit;
-    text->viewport()->installEventFilter(&exit);
-    window.resize(1280, 800);
-    window.show();
-    return app.exec();
-}
-
 class NoDialogs : public DialogService {
 public:
     std::optional<QString> chooseFileToOpen(const std::vector<FileDialogFilter>&) override { return std::nullopt; }
@@ -132,9 +101,10 @@ struct BenchWindow {
           host([](std::string, boost::json::value, HostAnswerHandler) {}),
           state(workspaceOf(std::move(projects)), {dialogs, templates, settings, localisation}),
           flows(state,
-                FileWorkflowServices{host, dialogs, store, timers, downloads, [] { return QDateTime::currentDateTime(); },
-                                     localisation.translator(), [this] { return localisation.activeLanguage(); },
-                                     [] { return std::string("id"); }, []() -> Result<void> { return {}; }},
+                FileWorkflowServices{host, dialogs, store, timers, downloads,
+                                     [] { return QDateTime::currentDateTime(); }, localisation.translator(),
+                                     [this] { return localisation.activeLanguage(); }, [] { return std::string("id"); },
+                                     []() -> Result<void> { return {}; }},
                 0)
     {
         view = new WindowView({state, flows, host, dialogs, scheme, QLocale::system()}, &window);
@@ -207,7 +177,9 @@ void printRow(const char* what, double figure, const char* goalText, double goal
 int runAll(int argc, char** argv)
 {
     const std::string self = selfPath(argv[0]);
-    const std::string platformEnv = qEnvironmentVariableIsEmpty("DISPLAY") ? "QT_QPA_PLATFORM=offscreen " : "";
+    const bool headless = qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (headless) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string platformEnv = headless ? "QT_QPA_PLATFORM=offscreen " : "";
 
     // (a) Start to first frame: the program on a fresh data folder (the starter workspace)
     // against a bare QMainWindow with a tree and a text view.
@@ -217,7 +189,7 @@ int runAll(int argc, char** argv)
         const std::string env = platformEnv + "NIVORA_EXIT_AFTER_FIRST_FRAME=1 NIVORA_OUTLINE_DATA_DIR='"
             + scratch.path().string() + "' XDG_CONFIG_HOME='" + scratch.path().string() + "' ";
         program.push_back(runToExit(env + "'" + NIVORA_OUTLINE_BINARY + "'"));
-        bare.push_back(runToExit(platformEnv + "'" + self + "' --bare-frame"));
+        bare.push_back(runToExit(platformEnv + "'" + NIVORA_BARE_WINDOW_BINARY + "'"));
     }
     std::printf("window_bench (medians of %d runs; ratio = figure / goal)\n", kRuns);
     printRow("start to first frame (starter workspace)", median(program), "2 x bare Qt window", 2 * median(bare));
@@ -287,7 +259,6 @@ int runAll(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::string_view(argv[1]) == "--bare-frame") return nivora::bench::bareFrame(argc, argv);
     if (argc == 4 && std::string_view(argv[1]) == "--peak")
         return nivora::bench::peak(argc, argv, argv[2], std::string_view(argv[3]) == "window");
     if (argc != 1) {

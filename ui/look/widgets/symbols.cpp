@@ -95,11 +95,18 @@ private:
 
 QIcon symbolIcon(const QString& lucideName, const QColor& color)
 {
+    // A window asks for the same few symbols in the same few colours again and again; parsing
+    // each drawing once keeps start-up and palette changes quick.
+    static QHash<QString, QIcon> made;
+    const QString key = lucideName + QLatin1Char('/') + color.name(QColor::HexArgb);
+    if (const auto found = made.constFind(key); found != made.cend()) return *found;
     const QByteArray svg = symbolSvg(lucideName);
     if (svg.isEmpty()) return {};
     auto engine = std::make_unique<SymbolIconEngine>(coloured(svg, color), color.alphaF());
     if (engine->isNull()) return {};
-    return QIcon(engine.release());
+    QIcon icon(engine.release());
+    made.insert(key, icon);
+    return icon;
 }
 
 QPixmap symbolPixmap(const QString& lucideName, const QColor& color, QSize logical, qreal devicePixelRatio)

@@ -14,21 +14,30 @@ namespace nivora {
 
 void installWindowMenus(WindowView& view, WorkspaceState& state, FileWorkflows& workflows, Settings& settings)
 {
-    view.setMenu(HeaderMenuKind::Open, new OpenMenu(&view, state, workflows, settings));
-    view.setMenu(HeaderMenuKind::Save, new SaveMenu(&view, state, workflows));
-    auto* import = new ImportMenu(&view, state);
-    QObject::connect(import, &ImportMenu::importMarkdownRequested, &view, &WindowView::importMarkdownFile);
-    view.setMenu(HeaderMenuKind::Import, import);
-    auto* exports = new ExportMenu(&view, state);
-    QObject::connect(exports, &ExportMenu::exportMarkdownRequested, &view, &WindowView::exportMarkdown);
-    QObject::connect(exports, &ExportMenu::printRequested, &view, &WindowView::print);
-    view.setMenu(HeaderMenuKind::Export, exports);
-    view.setMenu(HeaderMenuKind::Template, new TemplateMenu(&view, state));
-    auto* resources = new ResourceMenu(&view, state);
-    QObject::connect(resources, &ResourceMenu::galleryRequested, &view, &WindowView::openGallery);
-    view.setMenu(HeaderMenuKind::Resource, resources);
-    view.setMenu(HeaderMenuKind::Zoom, new ZoomMenu(&view, state));
-    view.setMenu(HeaderMenuKind::Settings, new SettingsMenu(&view, state));
+    WindowView* v = &view;
+    WorkspaceState* st = &state;
+    view.setMenuFactory(HeaderMenuKind::Open,
+                        [=, &workflows, &settings] { return new OpenMenu(v, *st, workflows, settings); });
+    view.setMenuFactory(HeaderMenuKind::Save, [=, &workflows] { return new SaveMenu(v, *st, workflows); });
+    view.setMenuFactory(HeaderMenuKind::Import, [=] {
+        auto* import = new ImportMenu(v, *st);
+        QObject::connect(import, &ImportMenu::importMarkdownRequested, v, &WindowView::importMarkdownFile);
+        return import;
+    });
+    view.setMenuFactory(HeaderMenuKind::Export, [=] {
+        auto* exports = new ExportMenu(v, *st);
+        QObject::connect(exports, &ExportMenu::exportMarkdownRequested, v, &WindowView::exportMarkdown);
+        QObject::connect(exports, &ExportMenu::printRequested, v, &WindowView::print);
+        return exports;
+    });
+    view.setMenuFactory(HeaderMenuKind::Template, [=] { return new TemplateMenu(v, *st); });
+    view.setMenuFactory(HeaderMenuKind::Resource, [=] {
+        auto* resources = new ResourceMenu(v, *st);
+        QObject::connect(resources, &ResourceMenu::galleryRequested, v, &WindowView::openGallery);
+        return resources;
+    });
+    view.setMenuFactory(HeaderMenuKind::Zoom, [=] { return new ZoomMenu(v, *st); });
+    view.setMenuFactory(HeaderMenuKind::Settings, [=] { return new SettingsMenu(v, *st); });
 }
 
 } // namespace nivora

@@ -155,7 +155,7 @@ HeaderBar::HeaderBar(QWidget* parent) : QWidget(parent)
 
     setZoom(100);
     retranslate([](const QString& s) { return s; });
-    restyle();
+    // Coloured by setPalette, which the window calls once it knows the colour mode.
 }
 
 QToolButton* HeaderBar::commandButton(const char* objectName)

@@ -39,7 +39,6 @@ StatusLine::StatusLine(WorkspaceState& state, QLocale numbers, QWidget* parent)
     connect(&state, &WorkspaceState::selectionChanged, this, update);
     connect(&state, &WorkspaceState::cursorMetricsChanged, this, update);
     connect(&state, &WorkspaceState::languageChanged, this, update);
-    setPalette(lightPalette());
     refresh();
 }
 

@@ -295,7 +295,6 @@ TabStrip::TabStrip(WorkspaceState& state, QWidget* parent) : QScrollArea(parent)
     connect(&state, &WorkspaceState::tabsChanged, this, refresh);
     connect(&state, &WorkspaceState::activeProjectChanged, this, refresh);
     connect(&state, &WorkspaceState::workspaceReplaced, this, refresh);
-    setPalette(lightPalette());
 }
 
 void TabStrip::setPalette(const Palette& palette)

@@ -58,6 +58,10 @@ WindowView::WindowView(WindowServices services, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("windowView"));
     setAttribute(Qt::WA_StyledBackground);
     WorkspaceState& state = m_services.state;
+    // The application's look first, so every widget below is polished once, in its colours.
+    m_palette = &resolvedPalette(state.workspace().colorMode, m_services.colorScheme.prefersDark());
+    applyApplicationLook(*m_palette);
+    m_lookApplied = m_palette;
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -138,21 +142,25 @@ NotePane* WindowView::notePane() const
     return m_note;
 }
 
-void WindowView::setMenu(HeaderMenuKind kind, HeaderMenu* menu)
+void WindowView::setMenuFactory(HeaderMenuKind kind, MenuFactory factory)
 {
-    m_menus[indexOf(kind)] = menu;
-    menu->setParent(this);
-    menu->hide();
-    menu->setPalette(*m_palette);
-    connect(menu, &HeaderMenu::closeRequested, this, [this, kind] {
+    m_menuFactories[indexOf(kind)] = std::move(factory);
+}
+
+HeaderMenu* WindowView::menu(HeaderMenuKind kind)
+{
+    HeaderMenu*& made = m_menus[indexOf(kind)];
+    if (made || !m_menuFactories[indexOf(kind)]) return made;
+    made = m_menuFactories[indexOf(kind)]();
+    made->setParent(this);
+    made->hide();
+    made->setPalette(*m_palette);
+    made->retranslate();
+    connect(made, &HeaderMenu::closeRequested, this, [this, kind] {
         if (HeaderMenu* open = m_menus[indexOf(kind)]) open->hide();
         m_header->setMenuOpen(kind, false);
     });
-}
-
-HeaderMenu* WindowView::menu(HeaderMenuKind kind) const
-{
-    return m_menus[indexOf(kind)];
+    return made;
 }
 
 void WindowView::toggleMenu(HeaderMenuKind kind)
@@ -283,7 +291,8 @@ void WindowView::syncPrompts()
     m_promptMessage = message;
     m_prompt->setBusy(flows.busy());
     // The recent and pinned lists may have changed with a save or an open.
-    if (auto* open = static_cast<OpenMenu*>(menu(HeaderMenuKind::Open)); open && open->isVisible()) open->refresh();
+    if (auto* open = static_cast<OpenMenu*>(m_menus[indexOf(HeaderMenuKind::Open)]); open && open->isVisible())
+        open->refresh();
     m_header->setSaveStateText(flows.saveStateLabel());
 }
 
@@ -292,7 +301,9 @@ void WindowView::applyPalette()
     const bool dark = resolvedDark(m_services.state.workspace().colorMode, m_services.colorScheme.prefersDark());
     m_palette = dark ? &darkPalette() : &lightPalette();
     const Palette& p = *m_palette;
-    applyApplicationLook(p);
+    // Re-styling the whole application is costly; only a change of palette needs it.
+    if (m_lookApplied != m_palette) applyApplicationLook(p);
+    m_lookApplied = m_palette;
     setStyleSheet(QStringLiteral("#windowView, #noteColumn { background: %1; } #workArea { background: %2; }")
                       .arg(p.chrome.name(), p.panel.name()));
     m_header->setPalette(p);

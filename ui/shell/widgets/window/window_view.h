@@ -57,9 +57,12 @@ public:
     QWidget* searchResults() const { return m_results; }
     const Palette& currentPalette() const { return *m_palette; }
 
-    // A header menu for its button; the view owns it from then on.
-    void setMenu(HeaderMenuKind kind, HeaderMenu* menu);
-    HeaderMenu* menu(HeaderMenuKind kind) const;
+    // How a header menu is made; it is made when first needed (most starts open none), and
+    // the view owns it from then on.
+    using MenuFactory = std::function<HeaderMenu*()>;
+    void setMenuFactory(HeaderMenuKind kind, MenuFactory factory);
+    // The menu, made now if it was not yet.
+    HeaderMenu* menu(HeaderMenuKind kind);
     void toggleMenu(HeaderMenuKind kind);
 
     // Whether the focus is in the note pane or in any text field (the undo keys then belong
@@ -97,6 +100,7 @@ private:
 
     WindowServices m_services;
     const Palette* m_palette = &lightPalette();
+    const Palette* m_lookApplied = nullptr;
     HeaderBar* m_header = nullptr;
     TabStrip* m_tabs = nullptr;
     TreePane* m_tree = nullptr;
@@ -108,6 +112,7 @@ private:
     StatusLine* m_status = nullptr;
     PromptOverlay* m_prompt = nullptr;
     std::array<HeaderMenu*, 8> m_menus{};
+    std::array<MenuFactory, 8> m_menuFactories;
     std::function<void(ExportScope)> m_print;
     std::function<void()> m_gallery;
     enum class PromptKind { None, TabClose, WindowClose };
