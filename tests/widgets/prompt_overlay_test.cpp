@@ -1,6 +1,7 @@
 #include "ui/shell/widgets/prompt/prompt_overlay.h"
 #include "ui/shell/widgets/prompt/prompt_mark.h"
 
+#include "tests/support/ui/widget_application.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,16 +21,7 @@ namespace {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "prompt_overlay_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* created = new QApplication(argc, argv);
-        created->setQuitOnLastWindowClosed(false);
-        return created;
-    }();
-    return *app;
+    return nivora::testing::widgetApplication();
 }
 
 const QColor kHostBackground(0xf4, 0xf1, 0xea);

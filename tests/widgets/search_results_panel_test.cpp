@@ -4,6 +4,7 @@
 #include "ui/shell/widgets/search/results_panel.h"
 #include "ui/shell/widgets/search/results_table.h"
 
+#include "tests/support/ui/widget_application.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,16 +25,7 @@ namespace {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "search_results_panel_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* created = new QApplication(argc, argv);
-        created->setQuitOnLastWindowClosed(false);
-        return created;
-    }();
-    return *app;
+    return nivora::testing::widgetApplication();
 }
 
 Body note(const std::string& text)

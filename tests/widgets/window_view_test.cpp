@@ -21,6 +21,7 @@
 #include "ui/shell/widgets/window/window_keys.h"
 #include "ui/starter/startup_workspace.h"
 
+#include "tests/support/ui/widget_application.h"
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -40,16 +41,7 @@ namespace {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "window_view_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* created = new QApplication(argc, argv);
-        created->setQuitOnLastWindowClosed(false);
-        return created;
-    }();
-    return *app;
+    return nivora::testing::widgetApplication();
 }
 
 Project sample(const std::string& id, bool dirty = false)

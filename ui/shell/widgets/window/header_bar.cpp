@@ -170,6 +170,17 @@ QToolButton* HeaderBar::commandButton(const char* objectName)
     return button;
 }
 
+std::array<QToolButton*, 7> HeaderBar::commandButtons() const
+{
+    return {m_new,
+            menuButton(HeaderMenuKind::Open),
+            menuButton(HeaderMenuKind::Save),
+            menuButton(HeaderMenuKind::Import),
+            menuButton(HeaderMenuKind::Export),
+            menuButton(HeaderMenuKind::Template),
+            menuButton(HeaderMenuKind::Resource)};
+}
+
 QToolButton* HeaderBar::menuButton(HeaderMenuKind kind) const
 {
     return m_menuButtons[indexOf(kind)];
@@ -187,13 +198,7 @@ void HeaderBar::setMenuOpen(HeaderMenuKind kind, bool open)
 void HeaderBar::retranslate(const Translate& translate)
 {
     for (std::size_t i = 0; i < kCommands.size(); ++i) m_labels[i] = translate(QString::fromUtf8(kCommands[i].label));
-    QToolButton* commandButtons[] = {m_new,
-                                     menuButton(HeaderMenuKind::Open),
-                                     menuButton(HeaderMenuKind::Save),
-                                     menuButton(HeaderMenuKind::Import),
-                                     menuButton(HeaderMenuKind::Export),
-                                     menuButton(HeaderMenuKind::Template),
-                                     menuButton(HeaderMenuKind::Resource)};
+    const std::array<QToolButton*, 7> commandButtons = this->commandButtons();
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
         QToolButton* button = commandButtons[i];
         button->setText(m_narrow ? QString() : m_labels[i]);
@@ -215,9 +220,7 @@ QSize HeaderBar::minimumSizeHint() const
 {
     // What the symbols-only header needs: the labels, the save state and "DESKTOP" go.
     int labels = m_desktop->minimumSizeHint().width() + m_saveStateBox->minimumSizeHint().width() + 24;
-    for (QToolButton* button : {m_new, menuButton(HeaderMenuKind::Open), menuButton(HeaderMenuKind::Save),
-                                menuButton(HeaderMenuKind::Import), menuButton(HeaderMenuKind::Export),
-                                menuButton(HeaderMenuKind::Template), menuButton(HeaderMenuKind::Resource)})
+    for (QToolButton* button : commandButtons())
         labels += button->minimumSizeHint().width() - 36;
     if (m_narrow) labels = 0;
     return {std::max(0, QWidget::minimumSizeHint().width() - labels), kHeight};
@@ -238,13 +241,7 @@ void HeaderBar::setNarrow(bool narrow)
 {
     if (narrow == m_narrow) return;
     m_narrow = narrow;
-    QToolButton* commandButtons[] = {m_new,
-                                     menuButton(HeaderMenuKind::Open),
-                                     menuButton(HeaderMenuKind::Save),
-                                     menuButton(HeaderMenuKind::Import),
-                                     menuButton(HeaderMenuKind::Export),
-                                     menuButton(HeaderMenuKind::Template),
-                                     menuButton(HeaderMenuKind::Resource)};
+    const std::array<QToolButton*, 7> commandButtons = this->commandButtons();
     for (std::size_t i = 0; i < kCommands.size(); ++i) {
         QToolButton* button = commandButtons[i];
         button->setToolButtonStyle(narrow ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
@@ -285,13 +282,7 @@ void HeaderBar::restyle()
     m_desktop->setFont(desktop);
     m_saveState->setFont(interfaceFont(11));
     m_saveStateCheck->setPixmap(symbolPixmap(QStringLiteral("check"), p.muted, QSize(12, 12), devicePixelRatioF()));
-    QToolButton* commandButtons[] = {m_new,
-                                     menuButton(HeaderMenuKind::Open),
-                                     menuButton(HeaderMenuKind::Save),
-                                     menuButton(HeaderMenuKind::Import),
-                                     menuButton(HeaderMenuKind::Export),
-                                     menuButton(HeaderMenuKind::Template),
-                                     menuButton(HeaderMenuKind::Resource)};
+    const std::array<QToolButton*, 7> commandButtons = this->commandButtons();
     for (std::size_t i = 0; i < kCommands.size(); ++i)
         commandButtons[i]->setIcon(symbolIcon(QString::fromLatin1(kCommands[i].symbol), p.muted));
     m_zoomOut->setIcon(symbolIcon(QStringLiteral("minus"), p.muted));

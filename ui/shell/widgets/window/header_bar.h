@@ -52,6 +52,8 @@ signals:
 
 private:
     QToolButton* commandButton(const char* objectName);
+    // "新規" and the six menu buttons, left to right.
+    std::array<QToolButton*, 7> commandButtons() const;
     void measureFullWidth();
     void restyle();
 
