@@ -49,6 +49,10 @@ TEST(TreeRows, FilteringShowsOnlyGivenNodesAndIgnoresFolding)
     const Project p = outline("A-(B-(C),D),E");
     const std::unordered_set<std::string> shown{"A", "B", "C"};
     EXPECT_EQ(rowsOf(p, &shown), "A:0+ B:1+ C:2");
+    std::string filtered;
+    for (const TreeRow& row : filteredTreeRows(p, [](const OutlineNode& n) { return n.title == "C"; }))
+        filtered += p.nodes[row.position].title + std::to_string(row.depth);
+    EXPECT_EQ(filtered, "A0B1C2");
 }
 
 TEST(TreeRows, OrphansAreTopLevelAndLoopsAreCut)
@@ -100,4 +104,17 @@ TEST(TreeGestures, CommittedTitleIsTrimmedOrTheTranslatedUntitled)
     EXPECT_EQ(committedTitle("", english), "Untitled");
     EXPECT_EQ(freeIconOf(" 🎯 "), std::optional<std::string>("🎯"));
     EXPECT_EQ(freeIconOf("  "), std::nullopt);
+}
+
+TEST(TreeRows, ShownPositionsAreTheMatchesAndTheirAncestors)
+{
+    Project p = outline("A(B(C),E),D");
+    const auto shown = shownPositions(p, [](const OutlineNode& n) { return n.title == "C" || n.title == "D"; });
+    std::string titles;
+    for (std::size_t i = 0; i < p.nodes.size(); ++i)
+        if (shown[i]) titles += p.nodes[i].title;
+    EXPECT_EQ(titles, "ABCD");
+    p.nodes[0].parentId = "C"; // a loop A -> C -> B -> A stops
+    const auto looped = shownPositions(p, [](const OutlineNode& n) { return n.title == "C"; });
+    EXPECT_EQ(std::count(looped.begin(), looped.end(), true), 3);
 }

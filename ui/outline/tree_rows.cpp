@@ -6,47 +6,108 @@
 
 namespace nivora {
 
-std::vector<TreeRow> treeRows(const Project& project, const std::unordered_set<std::string>* shown)
+namespace {
+
+constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
+
+// The position of each node's parent, or kNoParent for the top level (a parent id that names no
+// node included).
+std::vector<std::size_t> parentPositions(const NodeList& nodes)
 {
-    const NodeList& nodes = project.nodes;
-    // Children per parent in one pass, so 10,000 nodes cost one sort, not a scan per parent.
     std::unordered_map<std::string_view, std::size_t> positionOf;
     positionOf.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) positionOf.emplace(nodes[i].id, i);
-    std::vector<std::vector<std::size_t>> children(nodes.size());
-    std::vector<std::size_t> top;
+    std::vector<std::size_t> parents(nodes.size(), kNoParent);
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        const auto& parent = nodes[i].parentId;
-        const auto found = parent ? positionOf.find(*parent) : positionOf.end();
-        if (found != positionOf.end())
-            children[found->second].push_back(i);
-        else
-            top.push_back(i);
+        if (!nodes[i].parentId) continue;
+        const auto found = positionOf.find(*nodes[i].parentId);
+        if (found != positionOf.end()) parents[i] = found->second;
     }
-    const auto byOrder = [&](std::size_t a, std::size_t b) { return nodes[a].orderIndex < nodes[b].orderIndex; };
-    std::stable_sort(top.begin(), top.end(), byOrder);
-    for (auto& list : children)
-        if (list.size() > 1) std::stable_sort(list.begin(), list.end(), byOrder);
+    return parents;
+}
 
-    const auto isShown = [&](std::size_t i) { return !shown || shown->contains(nodes[i].id); };
+} // namespace
+
+
+std::vector<TreeRow> treeRows(const Project& project, const std::unordered_set<std::string>* shown)
+{
+    if (!shown) return treeRows(project, static_cast<const std::vector<bool>*>(nullptr));
+    std::vector<bool> shownAt(project.nodes.size());
+    for (std::size_t i = 0; i < project.nodes.size(); ++i) shownAt[i] = shown->contains(project.nodes[i].id);
+    return treeRows(project, &shownAt);
+}
+
+namespace {
+
+std::vector<bool> shownFrom(const NodeList& nodes, const std::vector<std::size_t>& parents,
+                            const std::function<bool(const OutlineNode&)>& matches)
+{
+    std::vector<bool> shown(nodes.size(), false);
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (shown[i] || !matches(nodes[i])) continue;
+        // Up to the first ancestor already shown; that also stops a parent loop.
+        for (std::size_t at = i; at != kNoParent && !shown[at]; at = parents[at]) shown[at] = true;
+    }
+    return shown;
+}
+
+std::vector<TreeRow> rowsFrom(const NodeList& nodes, const std::vector<std::size_t>& parents,
+                              const std::vector<bool>* shownAt)
+{
+    const std::size_t n = nodes.size();
+    // Children of every parent in one flat array (slot n is the top level), each group sorted
+    // once: 10,000 nodes cost one pass and no allocation per parent.
+    std::vector<std::size_t> start(n + 2, 0);
+    for (std::size_t i = 0; i < n; ++i) ++start[(parents[i] == kNoParent ? n : parents[i]) + 1];
+    for (std::size_t k = 1; k < start.size(); ++k) start[k] += start[k - 1];
+    std::vector<std::size_t> children(n);
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) children[fill[parents[i] == kNoParent ? n : parents[i]]++] = i;
+    const auto byOrder = [&](std::size_t a, std::size_t b) { return nodes[a].orderIndex < nodes[b].orderIndex; };
+    for (std::size_t k = 0; k <= n; ++k)
+        if (start[k + 1] - start[k] > 1)
+            std::stable_sort(children.begin() + static_cast<std::ptrdiff_t>(start[k]),
+                             children.begin() + static_cast<std::ptrdiff_t>(start[k + 1]), byOrder);
+
+    const auto isShown = [&](std::size_t i) { return !shownAt || (*shownAt)[i]; };
     std::vector<TreeRow> rows;
-    rows.reserve(shown ? shown->size() : nodes.size());
+    rows.reserve(n);
     std::vector<std::pair<std::size_t, int>> stack;
-    for (auto it = top.rbegin(); it != top.rend(); ++it)
-        if (isShown(*it)) stack.emplace_back(*it, 0);
-    std::vector<bool> seen(nodes.size(), false);
+    const auto pushChildren = [&](std::size_t slot, int depth) {
+        for (std::size_t k = start[slot + 1]; k > start[slot]; --k)
+            if (isShown(children[k - 1])) stack.emplace_back(children[k - 1], depth);
+    };
+    pushChildren(n, 0);
+    std::vector<bool> seen(n, false);
     while (!stack.empty()) {
         const auto [position, depth] = stack.back();
         stack.pop_back();
         if (seen[position]) continue;
         seen[position] = true;
-        const std::vector<std::size_t>& below = children[position];
-        rows.push_back({position, depth, !below.empty()});
-        if (!shown && nodes[position].collapsed) continue;
-        for (auto it = below.rbegin(); it != below.rend(); ++it)
-            if (isShown(*it)) stack.emplace_back(*it, depth + 1);
+        rows.push_back({position, depth, start[position + 1] > start[position]});
+        if (!shownAt && nodes[position].collapsed) continue;
+        pushChildren(position, depth + 1);
     }
     return rows;
+}
+
+} // namespace
+
+std::vector<TreeRow> treeRows(const Project& project, const std::vector<bool>* shownAt)
+{
+    return rowsFrom(project.nodes, parentPositions(project.nodes), shownAt);
+}
+
+std::vector<bool> shownPositions(const Project& project, const std::function<bool(const OutlineNode&)>& matches)
+{
+    return shownFrom(project.nodes, parentPositions(project.nodes), matches);
+}
+
+std::vector<TreeRow> filteredTreeRows(const Project& project, const std::function<bool(const OutlineNode&)>& matches)
+{
+    const std::vector<std::size_t> parents = parentPositions(project.nodes);
+    const std::vector<bool> shown = shownFrom(project.nodes, parents, matches);
+    return rowsFrom(project.nodes, parents, &shown);
 }
 
 } // namespace nivora

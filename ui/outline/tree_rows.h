@@ -3,6 +3,7 @@
 #include "host/records.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -24,5 +25,14 @@ struct TreeRow {
 // the children of a folded node are left out. A parent id that names no node counts as the top
 // level; a parent loop in damaged data is cut.
 std::vector<TreeRow> treeRows(const Project& project, const std::unordered_set<std::string>* shown = nullptr);
+
+// The same with the shown nodes marked by their position in the node array.
+std::vector<TreeRow> treeRows(const Project& project, const std::vector<bool>* shownAt);
+
+// Which positions the filter shows: the nodes that match and every ancestor of one.
+std::vector<bool> shownPositions(const Project& project, const std::function<bool(const OutlineNode&)>& matches);
+
+// treeRows over shownPositions, reading the tree's shape once.
+std::vector<TreeRow> filteredTreeRows(const Project& project, const std::function<bool(const OutlineNode&)>& matches);
 
 } // namespace nivora

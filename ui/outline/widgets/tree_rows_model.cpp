@@ -34,7 +34,7 @@ const OutlineNode* TreeRowsModel::nodeAt(int row) const
     if (!found || found->position >= nodes.size()) return nullptr;
     const OutlineNode& node = nodes[found->position];
     // Positions are refreshed with every change of the tree; a body edit keeps them.
-    return node.id == m_rows[static_cast<std::size_t>(row)].id ? &node : nullptr;
+    return std::hash<std::string>{}(node.id) == m_rows[static_cast<std::size_t>(row)].idHash ? &node : nullptr;
 }
 
 QVariant TreeRowsModel::data(const QModelIndex& index, int role) const
@@ -58,10 +58,7 @@ QVariant TreeRowsModel::data(const QModelIndex& index, int role) const
         case ExpandedRole: return row.hasChildren && (filtering() || !node->collapsed);
         case LockedRole: return node->locked;
         case IconRole: return QString::fromStdString(node->icon.value_or(std::string()));
-        case SelectedRole: {
-            const OutlineNode* selected = m_state.selectedNode();
-            return selected && selected->id == node->id;
-        }
+        case SelectedRole: return node->id == m_selectedId;
         default: return {};
     }
 }
@@ -76,25 +73,28 @@ void TreeRowsModel::setFilterText(const QString& filterText)
 void TreeRowsModel::refresh()
 {
     const Project& project = m_state.activeProject();
+    followSelection();
     std::vector<TreeRow> rows;
     if (filtering()) {
-        const auto shown = visibleNodeIds(project, m_filterText, m_cache.get());
-        rows = treeRows(project, &shown);
+        m_cache->prune(project);
+        rows = filteredTreeRows(
+            project, [this](const OutlineNode& node) { return nodeMatchesFilter(node, m_filterText, m_cache.get()); });
     } else {
-        rows = treeRows(project);
+        rows = treeRows(project, static_cast<const std::vector<bool>*>(nullptr));
     }
+    const std::hash<std::string> hash;
     std::vector<Entry> next;
     next.reserve(rows.size());
-    for (const TreeRow& row : rows) next.push_back({project.nodes[row.position].id, row});
+    for (const TreeRow& row : rows) next.push_back({hash(project.nodes[row.position].id), row});
 
     // Only the stretch between the common head and the common tail is removed and inserted.
     const std::size_t oldCount = m_rows.size();
     const std::size_t newCount = next.size();
     std::size_t head = 0;
-    while (head < oldCount && head < newCount && m_rows[head].id == next[head].id) ++head;
+    while (head < oldCount && head < newCount && m_rows[head].idHash == next[head].idHash) ++head;
     std::size_t tail = 0;
     while (tail < oldCount - head && tail < newCount - head
-           && m_rows[oldCount - 1 - tail].id == next[newCount - 1 - tail].id)
+           && m_rows[oldCount - 1 - tail].idHash == next[newCount - 1 - tail].idHash)
         ++tail;
     if (oldCount - head - tail > 0) {
         beginRemoveRows({}, static_cast<int>(head), static_cast<int>(oldCount - tail - 1));
@@ -112,15 +112,23 @@ void TreeRowsModel::refresh()
     m_rows = std::move(next);
     m_rowOf.clear();
     m_rowOf.reserve(m_rows.size());
-    for (std::size_t r = 0; r < m_rows.size(); ++r) m_rowOf.emplace(m_rows[r].id, static_cast<int>(r));
+    for (std::size_t r = 0; r < m_rows.size(); ++r) m_rowOf.emplace(m_rows[r].idHash, static_cast<int>(r));
     // Depths, folds, titles and icons of the kept rows may have changed: repaint, no reset.
     if (!m_rows.empty()) emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
 }
 
 int TreeRowsModel::rowOf(const std::string& nodeId) const
 {
-    const auto found = m_rowOf.find(nodeId);
-    return found == m_rowOf.end() ? -1 : found->second;
+    const auto found = m_rowOf.find(std::hash<std::string>{}(nodeId));
+    if (found == m_rowOf.end()) return -1;
+    const OutlineNode* node = nodeAt(found->second);
+    return node && node->id == nodeId ? found->second : -1;
+}
+
+void TreeRowsModel::followSelection()
+{
+    const OutlineNode* selected = m_state.selectedNode();
+    m_selectedId = selected ? selected->id : std::string();
 }
 
 } // namespace nivora

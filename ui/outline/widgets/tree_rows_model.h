@@ -46,21 +46,26 @@ public:
     bool filtering() const { return !m_filterText.isEmpty(); }
     // Recomputes the rows from the active project.
     void refresh();
+    // Follows the state's selection (read for every painted row).
+    void followSelection();
 
     int rowOf(const std::string& nodeId) const;
     const OutlineNode* nodeAt(int row) const;
     const TreeRow* rowAt(int row) const;
 
 private:
+    // Rows are compared by a hash of the id, which costs no allocation per row; a collision
+    // only makes a changed row repaint instead of being re-inserted.
     struct Entry {
-        std::string id;
+        std::size_t idHash;
         TreeRow row;
     };
     WorkspaceState& m_state;
     QString m_filterText;
     std::unique_ptr<SearchTextCache> m_cache;
     std::vector<Entry> m_rows;
-    std::unordered_map<std::string, int> m_rowOf;
+    std::unordered_map<std::size_t, int> m_rowOf;
+    std::string m_selectedId;
 };
 
 } // namespace nivora

@@ -69,6 +69,7 @@ QRect TreeRowsView::rowRect(const std::string& nodeId) const
 
 void TreeRowsView::showSelection()
 {
+    m_model.followSelection();
     const OutlineNode* selected = m_state.selectedNode();
     const int row = selected ? m_model.rowOf(selected->id) : -1;
     if (row >= 0) {
