@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
+#include <functional>
 
 namespace nivora {
 
@@ -11,23 +11,42 @@ namespace {
 constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 
 // The position of each node's parent, or kNoParent for the top level (a parent id that names no
-// node included).
+// node included). An open-addressing table of (hash, position) pairs: no allocation per node,
+// which is most of the cost on every change of a large tree.
 std::vector<std::size_t> parentPositions(const NodeList& nodes)
 {
-    std::unordered_map<std::string_view, std::size_t> positionOf;
-    positionOf.reserve(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) positionOf.emplace(nodes[i].id, i);
-    std::vector<std::size_t> parents(nodes.size(), kNoParent);
+    struct Slot {
+        std::size_t hash = 0;
+        std::size_t position = kNoParent;
+    };
+    std::size_t capacity = 16;
+    while (capacity < nodes.size() * 2) capacity *= 2;
+    const std::size_t mask = capacity - 1;
+    std::vector<Slot> table(capacity);
+    const std::hash<std::string_view> hashOf;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (!nodes[i].parentId) continue;
-        const auto found = positionOf.find(*nodes[i].parentId);
-        if (found != positionOf.end()) parents[i] = found->second;
+        const std::size_t hash = hashOf(nodes[i].id);
+        std::size_t at = hash & mask;
+        while (table[at].position != kNoParent) {
+            // A repeated id keeps its first node, as a look-up by id would.
+            if (table[at].hash == hash && nodes[table[at].position].id == nodes[i].id) break;
+            at = (at + 1) & mask;
+        }
+        if (table[at].position == kNoParent) table[at] = {hash, i};
     }
+    const auto find = [&](std::string_view id) {
+        const std::size_t hash = hashOf(id);
+        for (std::size_t at = hash & mask; table[at].position != kNoParent; at = (at + 1) & mask)
+            if (table[at].hash == hash && nodes[table[at].position].id == id) return table[at].position;
+        return kNoParent;
+    };
+    std::vector<std::size_t> parents(nodes.size(), kNoParent);
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].parentId) parents[i] = find(*nodes[i].parentId);
     return parents;
 }
 
 } // namespace
-
 
 std::vector<TreeRow> treeRows(const Project& project, const std::unordered_set<std::string>* shown)
 {

@@ -2,6 +2,7 @@
 
 #include "ui/outline/search_text_cache.h"
 #include "ui/outline/tree_filter.h"
+#include "ui/outline/tree_queries.h"
 #include "ui/shell/workspace_state.h"
 
 #include <algorithm>
@@ -110,19 +111,18 @@ void TreeRowsModel::refresh()
         endInsertRows();
     }
     m_rows = std::move(next);
-    m_rowOf.clear();
-    m_rowOf.reserve(m_rows.size());
-    for (std::size_t r = 0; r < m_rows.size(); ++r) m_rowOf.emplace(m_rows[r].idHash, static_cast<int>(r));
+    m_rowAtPosition.assign(project.nodes.size(), -1);
+    for (std::size_t r = 0; r < m_rows.size(); ++r) m_rowAtPosition[m_rows[r].row.position] = static_cast<int>(r);
     // Depths, folds, titles and icons of the kept rows may have changed: repaint, no reset.
     if (!m_rows.empty()) emit dataChanged(index(0), index(static_cast<int>(m_rows.size()) - 1));
 }
 
 int TreeRowsModel::rowOf(const std::string& nodeId) const
 {
-    const auto found = m_rowOf.find(std::hash<std::string>{}(nodeId));
-    if (found == m_rowOf.end()) return -1;
-    const OutlineNode* node = nodeAt(found->second);
-    return node && node->id == nodeId ? found->second : -1;
+    const auto position = indexOfNode(m_state.activeProject().nodes, nodeId);
+    if (!position || *position >= m_rowAtPosition.size()) return -1;
+    const int row = m_rowAtPosition[*position];
+    return row >= 0 && nodeAt(row) ? row : -1;
 }
 
 void TreeRowsModel::followSelection()

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace nivora {
@@ -64,7 +63,7 @@ private:
     QString m_filterText;
     std::unique_ptr<SearchTextCache> m_cache;
     std::vector<Entry> m_rows;
-    std::unordered_map<std::size_t, int> m_rowOf;
+    std::vector<int> m_rowAtPosition; // -1 for a node not shown
     std::string m_selectedId;
 };
 
