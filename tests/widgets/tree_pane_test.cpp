@@ -3,13 +3,20 @@
 #include "tests/outline/outline_fixture.h"
 #include "tests/support/ui/fake_host_api.h"
 #include "ui/outline/widgets/icon_picker.h"
+#include "ui/outline/widgets/project_heading.h"
+#include "ui/outline/widgets/tree_menu_panel.h"
 #include "ui/outline/widgets/tree_rows_model.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 using namespace nivora;
@@ -314,4 +321,81 @@ TEST(TreePane, ABodyEditDoesNotResetTheRows)
     rig.state().commitTreeEdit([](const Project& p) { return renameNode(p, "A", "A2"); });
     EXPECT_EQ(reset.count() + removed.count() + inserted.count(), 0);
     EXPECT_EQ(rig.shownRows(), "A2,B");
+}
+
+TEST(TreePane, RightClickSelectsAndOpensTheNodeMenu)
+{
+    PaneRig rig("A!(X),B");
+    const QPoint a = rig.titleOf("A");
+    QTest::mousePress(rig.viewport(), Qt::RightButton, {}, a);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, a, rig.viewport()->mapToGlobal(a));
+    QApplication::sendEvent(rig.viewport(), &request);
+    QTest::mouseRelease(rig.viewport(), Qt::RightButton, {}, a);
+    EXPECT_EQ(rig.state().selectedNode()->id, "A");
+    QMenu* menu = rig.rows()->contextMenu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    EXPECT_GE(menu->width(), 156);
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_EQ(entries.size(), 4);
+    QStringList texts;
+    for (QAction* entry : entries) texts << entry->text();
+    EXPECT_EQ(texts.join('|'), QStringLiteral("ノードを追加|子ノードを追加|テンプレートに登録|このノードを削除"));
+    EXPECT_FALSE(entries[3]->isEnabled()); // locked
+    entries[0]->trigger();
+    EXPECT_EQ(describe(rig.state().activeProject()), "A!(X),無題*,B"); // right after the row
+}
+
+TEST(TreePane, HeadingRenamesTheProjectAndTheTreeMenuFoldsAsOneStep)
+{
+    PaneRig rig("A(X),B(Y)");
+    rig.owner.dialogs.promptAnswers.push_back(QStringLiteral("計画"));
+    QTest::mouseDClick(rig.pane->heading()->nameLabel(), Qt::LeftButton);
+    EXPECT_EQ(rig.state().activeProject().name, "計画");
+    EXPECT_EQ(rig.pane->heading()->nameLabel()->text(), QStringLiteral("計画"));
+
+    QTest::mouseClick(rig.pane->heading()->menuButton(), Qt::LeftButton);
+    ASSERT_TRUE(rig.pane->treeMenuOpen());
+    QTest::mouseClick(rig.viewport(), Qt::LeftButton, {}, rig.titleOf("B")); // stays open
+    EXPECT_TRUE(rig.pane->treeMenuOpen());
+    QTest::mouseClick(rig.pane->treeMenu()->collapseEntry(), Qt::LeftButton);
+    EXPECT_FALSE(rig.pane->treeMenuOpen());
+    EXPECT_EQ(rig.shownRows(), "A-,B-");
+    QTest::mouseClick(rig.pane->undoButton(), Qt::LeftButton);
+    EXPECT_EQ(rig.shownRows(), "A,X,B,Y");
+}
+
+TEST(TreePane, SearchAndPickerSurviveATabSwitch)
+{
+    PaneRig rig("Alpha,Beta");
+    QTest::mouseClick(rig.viewport(), Qt::LeftButton, {}, rig.iconOf("Beta"));
+    ASSERT_TRUE(rig.pane->iconPicker()->isVisible());
+    typeText(rig.pane->searchField(), QStringLiteral("a"));
+    const std::string first = rig.state().activeProject().id;
+
+    rig.state().newProjectTab();
+    EXPECT_EQ(rig.pane->searchField()->text(), QStringLiteral("a"));
+    EXPECT_TRUE(rig.pane->rowsModel()->filtering());
+    EXPECT_FALSE(rig.pane->iconPicker()->isVisible()); // its node is not in this project
+
+    rig.state().activateProject(first);
+    EXPECT_EQ(rig.pane->pickerNodeId(), "Beta");
+    EXPECT_TRUE(rig.pane->iconPicker()->isVisible());
+}
+
+TEST(TreePane, RowToolTipsFollowTheRowState)
+{
+    PaneRig rig("A!,B");
+    const auto tipAt = [&](const QPoint& at) {
+        QHelpEvent help(QEvent::ToolTip, at, rig.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(rig.viewport(), &help);
+        return QToolTip::text();
+    };
+    EXPECT_EQ(tipAt(rig.titleOf("B")), QStringLiteral("ドラッグしてノードを移動"));
+    EXPECT_EQ(tipAt(rig.rows()->geometryOf(rig.row("A")).row.topLeft() + QPoint(150, 4)),
+              QStringLiteral("ロック中：右側の編集はできません"));
+    EXPECT_EQ(tipAt(rig.iconOf("B")), QStringLiteral("アイコンを変更"));
+    QTest::mouseClick(rig.viewport(), Qt::LeftButton, {}, rig.iconOf("B"));
+    EXPECT_EQ(tipAt(rig.titleOf("B")), QStringLiteral("アイコンを選択してください"));
+    typeText(rig.pane->searchField(), QStringLiteral("a"));
+    EXPECT_EQ(tipAt(rig.titleOf("A")), QStringLiteral("検索中は並び替えできません"));
 }
