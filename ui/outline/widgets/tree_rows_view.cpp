@@ -75,7 +75,12 @@ void TreeRowsView::showSelection()
     if (row >= 0) {
         const QModelIndex index = m_model.index(row);
         if (currentIndex() != index) setCurrentIndex(index);
+        // The item selection is drawn by the delegate from the state; it is kept only so that
+        // assistive tools read the selected row.
+        selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
         scrollTo(index, QAbstractItemView::EnsureVisible);
+    } else {
+        selectionModel()->clearSelection();
     }
     viewport()->update();
 }
