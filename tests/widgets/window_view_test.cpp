@@ -393,7 +393,8 @@ TEST(WindowView, DeletingANodeWithChildrenAsksInThePrompt)
         return found;
     }();
     EXPECT_TRUE(texts.contains(QStringLiteral("子ノードが残っています"))) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("「はじめに」とその子ノードを削除しますか?"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("「はじめに」とその子ノードを削除しますか?")))
+        << texts.join('|').toStdString();
     QList<QAbstractButton*> buttons = rig.view->prompt()->buttons();
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons[0]->text(), QStringLiteral("削除する"));
