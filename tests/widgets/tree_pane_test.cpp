@@ -7,6 +7,7 @@
 #include "ui/outline/widgets/tree_menu_panel.h"
 #include "ui/outline/widgets/tree_rows_model.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -398,4 +399,34 @@ TEST(TreePane, RowToolTipsFollowTheRowState)
     EXPECT_EQ(tipAt(rig.titleOf("B")), QStringLiteral("アイコンを選択してください"));
     typeText(rig.pane->searchField(), QStringLiteral("a"));
     EXPECT_EQ(tipAt(rig.titleOf("A")), QStringLiteral("検索中は並び替えできません"));
+}
+
+TEST(TreePane, RowsReadAsATreeWithNamedPressableButtons)
+{
+    PaneRig rig("A-(X),B!");
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(rig.rows());
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->role(), QAccessible::Tree);
+    ASSERT_EQ(tree->childCount(), 2);
+    QAccessibleInterface* a = tree->child(0);
+    QAccessibleInterface* b = tree->child(1);
+    EXPECT_EQ(a->text(QAccessible::Name), QStringLiteral("A"));
+    EXPECT_EQ(a->role(), QAccessible::TreeItem);
+    EXPECT_TRUE(a->state().collapsed);
+    EXPECT_TRUE(a->state().selected);
+    EXPECT_FALSE(b->state().expandable);
+    EXPECT_TRUE(b->state().readOnly); // locked
+    EXPECT_EQ(tree->indexOfChild(b), 1);
+
+    QStringList names;
+    for (int i = 0; i < a->childCount(); ++i) names << a->child(i)->text(QAccessible::Name);
+    EXPECT_EQ(names.join('|'), QStringLiteral("展開する|アイコンを変更|鍵をかける|子ノードを追加"));
+    EXPECT_TRUE(b->child(1)->state().disabled); // the icon of a locked node
+
+    a->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(rig.shownRows(), "A,X,B");
+    EXPECT_TRUE(tree->child(0)->state().expanded);
+    EXPECT_EQ(tree->child(0)->child(0)->text(QAccessible::Name), QStringLiteral("折りたたむ"));
+    tree->child(2)->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_FALSE(rig.node("B").locked);
 }

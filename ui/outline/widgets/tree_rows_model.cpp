@@ -46,13 +46,7 @@ QVariant TreeRowsModel::data(const QModelIndex& index, int role) const
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole: return QString::fromStdString(node->title);
-        case Qt::AccessibleDescriptionRole: {
-            QStringList states;
-            if (row.hasChildren)
-                states << m_state.translate(filtering() || !node->collapsed ? "折りたたむ" : "展開する");
-            if (node->locked) states << m_state.translate("ロック中");
-            return states.join(QStringLiteral(", "));
-        }
+        case Qt::AccessibleDescriptionRole: return node->locked ? m_state.translate("ロック中") : QString();
         case NodeIdRole: return QString::fromStdString(node->id);
         case DepthRole: return row.depth;
         case HasChildrenRole: return row.hasChildren;

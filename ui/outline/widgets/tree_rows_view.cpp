@@ -4,6 +4,7 @@
 #include "ui/look/widgets/style_sheet.h"
 #include "ui/outline/tree_gestures.h"
 #include "ui/outline/widgets/rename_field.h"
+#include "ui/outline/widgets/tree_accessibility.h"
 #include "ui/outline/widgets/tree_rows_model.h"
 #include "ui/shell/workspace_state.h"
 
@@ -20,6 +21,7 @@ namespace nivora {
 TreeRowsView::TreeRowsView(WorkspaceState& state, TreeRowsModel& model, QWidget* parent)
     : QListView(parent), m_state(state), m_model(model)
 {
+    installTreeAccessibility();
     setObjectName(QStringLiteral("treeRows"));
     setUniformItemSizes(true);
     setFrameShape(QFrame::NoFrame);
@@ -216,6 +218,15 @@ void TreeRowsView::activatePart(int row, RowPart part)
         case RowPart::None: break;
     }
     if (m_paint.renamingId != id) m_state.selectNode(id);
+}
+
+void TreeRowsView::pressPart(const std::string& nodeId, RowPart part)
+{
+    const int row = m_model.rowOf(nodeId);
+    if (row < 0) return;
+    // The lock and add buttons act as if shown, which they are for the selected row.
+    if (part == RowPart::Lock || part == RowPart::Add) m_state.selectNode(nodeId);
+    activatePart(row, part);
 }
 
 void TreeRowsView::mouseDoubleClickEvent(QMouseEvent* event)

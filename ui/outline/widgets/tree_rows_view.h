@@ -55,6 +55,10 @@ public:
     std::optional<DropTarget> dropTarget() const { return m_drag ? m_drag->target : std::nullopt; }
     QMenu* contextMenu() const { return m_menu; }
 
+    WorkspaceState& state() const { return m_state; }
+    // What pressing a row's button does, for assistive tools.
+    void pressPart(const std::string& nodeId, RowPart part);
+
 signals:
     void iconButtonClicked(const std::string& nodeId);
     void deleteRequested(const std::string& nodeId);
