@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMainWindow>
@@ -369,4 +370,38 @@ TEST(WindowView, TheClosePromptAppearsWhenTheStashFailsOrIsTooLarge)
         EXPECT_FALSE(rig.view->prompt()->isShowing());
         EXPECT_EQ(rig.flows.destroyCalls, 0);
     }
+}
+
+TEST(WindowView, DeletingANodeWithChildrenAsksInThePrompt)
+{
+    WindowRig rig({sample("a")});
+    rig.state().selectNode("a-root");
+    QToolButton* remove = rig.view->treePane()->deleteButton();
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(rig.view->prompt()->isShowing());
+    const QStringList texts = [&] {
+        QStringList found;
+        for (QLabel* label : rig.view->prompt()->card()->findChildren<QLabel*>()) found << label->text();
+        return found;
+    }();
+    EXPECT_TRUE(texts.contains(QStringLiteral("子ノードが残っています"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("「はじめに」とその子ノードを削除しますか?")))
+        << texts.join('|').toStdString();
+    QList<QAbstractButton*> buttons = rig.view->prompt()->buttons();
+    ASSERT_EQ(buttons.size(), 2);
+    EXPECT_EQ(buttons[0]->text(), QStringLiteral("削除する"));
+    QTest::mouseClick(buttons[1], Qt::LeftButton);
+    EXPECT_FALSE(rig.view->prompt()->isShowing());
+    EXPECT_EQ(rig.state().activeProject().nodes.size(), 4u);
+    EXPECT_FALSE(rig.state().activeProject().dirty);
+
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_TRUE(rig.view->prompt()->isShowing());
+    QTest::mouseClick(rig.view->prompt()->buttons()[0], Qt::LeftButton);
+    EXPECT_FALSE(rig.view->prompt()->isShowing());
+    ASSERT_EQ(rig.state().activeProject().nodes.size(), 1u);
+    EXPECT_EQ(rig.state().activeProject().nodes[0].id, "b-root");
+
+    // The last node cannot go.
+    EXPECT_FALSE(remove->isEnabled());
 }

@@ -17,10 +17,19 @@ QString treeFilterText(std::string_view searchFieldText)
 
 bool nodeMatchesFilter(const OutlineNode& node, const QString& filterText, SearchTextCache* cache)
 {
-    SearchTextCache ownCache{"ja"};
-    SearchTextCache& texts = cache ? *cache : ownCache;
-    std::vector<QStringView> parts{texts.loweredTitle(node), texts.loweredFilterText(node.body)};
-    for (const QString& tag : texts.loweredTags(node)) parts.push_back(tag);
+    if (!cache) {
+        SearchTextCache ownCache{"ja"};
+        return nodeMatchesFilter(node, filterText, &ownCache);
+    }
+    // One look-up for title and tags; the common case of a match inside one part needs no join.
+    const SearchTextCache::NodeTexts texts = cache->nodeTexts(node);
+    const QString& body = cache->loweredFilterText(node.body);
+    if (texts.title->contains(filterText) || body.contains(filterText)) return true;
+    thread_local std::vector<QStringView> parts;
+    parts.clear();
+    parts.push_back(*texts.title);
+    parts.push_back(body);
+    for (const QString& tag : *texts.tags) parts.push_back(tag);
     return occursInJoined(parts, filterText);
 }
 

@@ -26,7 +26,7 @@ inline constexpr std::array kSymbolNames = {
     std::string_view("lock-open"),      std::string_view("list-tree"),
     std::string_view("triangle-alert"), std::string_view("info"),
     std::string_view("log-out"),        std::string_view("arrow-left"),
-    std::string_view("circle-help"),
+    std::string_view("circle-help"),    std::string_view("ellipsis"),
 };
 
 } // namespace nivora

@@ -4,6 +4,7 @@
 #include "ui/editor/widgets/note_pane.h"
 #include "ui/export/markdown_export_flow.h"
 #include "ui/host_client/host_api.h"
+#include "ui/outline/delete_request.h"
 #include "ui/outline/tree_operations.h"
 #include "ui/outline/widgets/tree_pane.h"
 #include "ui/shell/color_scheme_source.h"
@@ -96,6 +97,8 @@ WindowView::WindowView(WindowServices services, QWidget* parent) : QWidget(paren
     auto* results = new SearchResultsPanel(state, this);
     m_results = results;
     m_prompt = new PromptOverlay(this);
+    m_tree->setOverlayHost(this);
+    connect(m_tree, &TreePane::deleteConfirmationRequested, this, &WindowView::askDeleteConfirmation);
 
     // Header commands.
     connect(m_header, &HeaderBar::newProjectRequested, &state, &WorkspaceState::newProjectTab);
@@ -255,6 +258,25 @@ void WindowView::exportMarkdown(ExportScope scope)
     nivora::exportMarkdown(m_services.state.activeProject(), scope, services);
 }
 
+void WindowView::askDeleteConfirmation(const QString& nodeId, const QString& title)
+{
+    WorkspaceState& state = m_services.state;
+    const DeleteConfirmation asked{nodeId.toStdString(), title.toStdString()};
+    PromptContent content;
+    content.title = state.translate(kDeleteConfirmTitle);
+    content.message = QString::fromStdString(deleteConfirmationMessage(
+        asked, [&](std::string_view source) { return state.translate(std::string(source).c_str()).toStdString(); }));
+    content.symbol = QStringLiteral("file-text");
+    content.buttons = {{state.translate(kDeleteConfirmAccept),
+                        [this, id = asked.nodeId] {
+                            m_prompt->closePrompt();
+                            m_services.state.commitTreeEdit([&](const Project& p) { return deleteSubtree(p, id); });
+                        }},
+                       {state.translate(kDeleteConfirmCancel), [this] { m_prompt->closePrompt(); }}};
+    m_promptKind = PromptKind::None;
+    m_prompt->showPrompt(content);
+}
+
 void WindowView::syncPrompts()
 {
     FileWorkflows& flows = m_services.flows;
@@ -269,7 +291,8 @@ void WindowView::syncPrompts()
         message = flows.windowClosePromptMessage();
     }
     if (kind == PromptKind::None) {
-        if (m_prompt->isShowing()) m_prompt->closePrompt();
+        // The tree's delete confirmation is not the file workflows' to close.
+        if (m_promptKind != PromptKind::None && m_prompt->isShowing()) m_prompt->closePrompt();
     } else if (kind != m_promptKind || message != m_promptMessage || !m_prompt->isShowing()) {
         PromptContent content;
         content.message = message;

@@ -87,6 +87,8 @@ public:
     // Shows, updates or closes the prompts after the file workflows changed.
     void syncPrompts();
     void applyPalette();
+    // The tree's question before a node with children is deleted.
+    void askDeleteConfirmation(const QString& nodeId, const QString& title);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
