@@ -34,10 +34,10 @@ struct Recorder {
     explicit Recorder(EditorEngine& engine)
     {
         engine.onChange = [this](const Body& body) { reports.push_back(json::serialize(*body)); };
-        engine.onCursorMetricsChange = [this](const CursorMetrics& metrics) { figures.push_back(metrics); };
+        engine.onCursorMetricsChange = [this](const EditorCursorMetrics& metrics) { figures.push_back(metrics); };
     }
     std::vector<std::string> reports;
-    std::vector<CursorMetrics> figures;
+    std::vector<EditorCursorMetrics> figures;
 };
 
 TEST(EditorEngine, LoadingIsNotReportedAndTheFlagClearsOnTheNextTurn)
@@ -191,7 +191,7 @@ TEST(EditorEngine, CursorFigures)
 {
     struct Case {
         const char* body;
-        CursorMetrics figures;
+        EditorCursorMetrics figures;
     };
     const Case cases[] = {
         {"‸", {0, 1, 0}},
@@ -207,7 +207,7 @@ TEST(EditorEngine, CursorFigures)
     };
     for (const Case& c : cases) {
         EditorFixture f(c.body);
-        const CursorMetrics metrics = f.engine->cursorMetrics();
+        const EditorCursorMetrics metrics = f.engine->cursorMetrics();
         EXPECT_EQ(metrics.positionCharacters, c.figures.positionCharacters) << c.body;
         EXPECT_EQ(metrics.positionLine, c.figures.positionLine) << c.body;
         EXPECT_EQ(metrics.selectionCharacters, c.figures.selectionCharacters) << c.body;

@@ -4,6 +4,8 @@
 #include "tests/support/host/sample_projects.h"
 #include "tests/support/ui/fake_color_scheme_source.h"
 #include "tests/support/ui/fake_host_api.h"
+#include "ui/editor/widgets/note_body_view.h"
+#include "ui/editor/widgets/note_pane.h"
 #include "ui/model/node_factory.h"
 #include "ui/outline/tree_operations.h"
 #include "ui/outline/widgets/tree_pane.h"
@@ -227,6 +229,35 @@ TEST(WindowView, TheStatusLineCountsAnEmptyNote)
     EXPECT_EQ(note, QStringLiteral("ノート: 0/0 文字 · 1/1 行"));
     EXPECT_EQ(rig.view->statusLine()->itemText(0), QStringLiteral("1 ノード"));
     EXPECT_EQ(rig.view->statusLine()->itemText(3), QStringLiteral("保存先: 未保存"));
+}
+
+TEST(WindowView, TypingInTheNoteUpdatesTheStatusLineAndEachSelectedNodeGetsAFreshPane)
+{
+    Project blank = createBlankProject();
+    blank.id = "blank";
+    const OutlineNode second = createNode("二つ目");
+    blank.nodes.push_back(second);
+    WindowRig rig({blank});
+    NotePane* first = rig.view->notePane();
+    ASSERT_TRUE(first);
+    first->body()->setFocus();
+    QTest::keyClicks(first->body(), "abc");
+    QTest::keyClick(first->body(), Qt::Key_Return);
+    QTest::keyClicks(first->body(), "d");
+    EXPECT_EQ(rig.view->statusLine()->itemText(1), QStringLiteral("ノート: 4/4 文字 · 2/2 行"));
+
+    rig.state().selectNode(second.id);
+    NotePane* other = rig.view->notePane();
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(other->nodeId(), second.id);
+    rig.state().selectNode(blank.nodes.front().id);
+    NotePane* again = rig.view->notePane();
+    EXPECT_EQ(again->body()->toPlainText(), QStringLiteral("abc\nd"));
+    // The new pane starts its own history: nothing of the earlier typing to undo.
+    again->body()->setFocus();
+    QTest::keyClick(again->body(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(again->body()->toPlainText(), QStringLiteral("abc\nd"));
 }
 
 TEST(WindowView, DarkModeRepaintsAndFollowsTheSystemLive)

@@ -218,7 +218,7 @@ Body EditorEngine::currentBody() const
     return m_bodies->bodies().report;
 }
 
-CursorMetrics EditorEngine::cursorMetrics() const
+EditorCursorMetrics EditorEngine::cursorMetrics() const
 {
     return computeCursorMetrics(*m_document, m_state.selection);
 }
@@ -260,12 +260,12 @@ QString plainTextOfRange(const QTextDocument& document, int from, int to)
     return text;
 }
 
-CursorMetrics computeCursorMetrics(const QTextDocument& document, EditorSelection selection)
+EditorCursorMetrics computeCursorMetrics(const QTextDocument& document, EditorSelection selection)
 {
     const int from = std::min(selection.anchor, selection.position);
     const int to = std::max(selection.anchor, selection.position);
     const QString before = plainTextOfRange(document, 0, from);
-    CursorMetrics metrics;
+    EditorCursorMetrics metrics;
     metrics.positionCharacters = countCharacters(before);
     metrics.positionLine = countLines(before);
     metrics.selectionCharacters = from == to ? 0 : countCharacters(plainTextOfRange(document, from, to));

@@ -18,12 +18,12 @@
 
 namespace nivora {
 
-struct CursorMetrics {
+struct EditorCursorMetrics {
     int positionCharacters = 0;
     int positionLine = 1;
     int selectionCharacters = 0;
 
-    friend bool operator==(const CursorMetrics&, const CursorMetrics&) = default;
+    friend bool operator==(const EditorCursorMetrics&, const EditorCursorMetrics&) = default;
 };
 
 class EditorEngine {
@@ -74,7 +74,7 @@ public:
 
     // The body as last reported (or loaded), with the pictures' data.
     Body currentBody() const;
-    CursorMetrics cursorMetrics() const;
+    EditorCursorMetrics cursorMetrics() const;
 
     // Run by typeText after the text is in: typed shortcuts (set by the input rules).
     using TypedRule = std::function<bool(EditorState&, const QString& typed)>;
@@ -83,7 +83,7 @@ public:
     // The owner's callbacks: every reported change with the whole body, the cursor figures,
     // and every change of the document reported or not (search highlights follow it).
     std::function<void(const Body&)> onChange;
-    std::function<void(const CursorMetrics&)> onCursorMetricsChange;
+    std::function<void(const EditorCursorMetrics&)> onCursorMetricsChange;
     std::function<void()> onDocumentChange;
 
 private:
@@ -124,7 +124,7 @@ private:
 
 // The cursor figures of a selection in a document: characters and lines of the plain text
 // before it, characters of the plain text inside it.
-CursorMetrics computeCursorMetrics(const QTextDocument& document, EditorSelection selection);
+EditorCursorMetrics computeCursorMetrics(const QTextDocument& document, EditorSelection selection);
 // The plain text of a range: a line feed before every block but the first met, one for every
 // hard break, image and rule.
 QString plainTextOfRange(const QTextDocument& document, int from, int to);

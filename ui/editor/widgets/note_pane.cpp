@@ -1,72 +1,275 @@
 #include "ui/editor/widgets/note_pane.h"
 
-#include "ui/body/copy_out.h"
+#include "ui/editor/commands/editor_commands.h"
+#include "ui/editor/editor_engine.h"
+#include "ui/editor/note_node_edits.h"
+#include "ui/editor/widgets/note_body_view.h"
+#include "ui/editor/widgets/note_search_bar.h"
+#include "ui/editor/widgets/note_tags_row.h"
+#include "ui/export/printable_page.h"
 #include "ui/look/widgets/fonts.h"
+#include "ui/shell/settings.h"
 #include "ui/shell/workspace_state.h"
 
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
-#include <QTextBrowser>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace nivora {
 
+namespace {
+
+// The body's text size at 100 % zoom.
+constexpr qreal kBodyPixels = 15.0;
+
+QColor accentOf(const std::string& theme)
+{
+    const std::string_view colour = themeAccentColour(theme);
+    return QColor(QString::fromLatin1(colour.data(), qsizetype(colour.size())));
+}
+
+} // namespace
+
 NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* parent)
-    : QWidget(parent), m_state(state), m_nodeId(nodeId)
+    : QWidget(parent), m_state(state), m_nodeId(nodeId), m_engine(std::make_unique<EditorEngine>())
 {
     setObjectName(QStringLiteral("notePane"));
     setAttribute(Qt::WA_StyledBackground);
+    const Translate translate = state.translator();
+    if (const OutlineNode* shown = node()) m_engine->open(shown->body, shown->locked);
+
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 22, 28, 18);
-    column->setSpacing(12);
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("noteTitle"));
-    m_title->setFont(headingFont(22));
-    m_title->setWordWrap(true);
-    column->addWidget(m_title);
-    m_body = new QTextBrowser(this);
+    column->setContentsMargins(24, 12, 24, 16);
+    column->setSpacing(10);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    m_toolbar = new NoteToolbar(translate, this);
+    top->addWidget(m_toolbar);
+    top->addStretch(1);
+    m_search = new NoteSearchBar(m_engine->document(), translate, this);
+    top->addWidget(m_search);
+    m_themeLabel = new QLabel(translate(QStringLiteral("表示")), this);
+    top->addWidget(m_themeLabel);
+    m_theme = new QComboBox(this);
+    m_theme->setObjectName(QStringLiteral("noteThemeSelector"));
+    m_theme->setAccessibleName(m_themeLabel->text());
+    m_themeLabel->setBuddy(m_theme);
+    for (const NoteTheme& theme : kNoteThemes)
+        m_theme->addItem(translate(QString::fromUtf8(theme.label)), QString::fromLatin1(theme.id));
+    top->addWidget(m_theme);
+    column->addLayout(top);
+
+    m_sheet = new QFrame(this);
+    m_sheet->setObjectName(QStringLiteral("noteSheet"));
+    auto* sheet = new QVBoxLayout(m_sheet);
+    sheet->setContentsMargins(28, 18, 28, 12);
+    sheet->setSpacing(8);
+    auto* headingRow = new QHBoxLayout;
+    headingRow->setSpacing(8);
+    m_headingBar = new QFrame(m_sheet);
+    m_headingBar->setFixedSize(22, 3);
+    headingRow->addWidget(m_headingBar, 0, Qt::AlignVCenter);
+    m_heading = new QLabel(m_sheet);
+    m_heading->setObjectName(QStringLiteral("noteThemeHeading"));
+    m_heading->setFont(interfaceFont(11, QFont::DemiBold));
+    headingRow->addWidget(m_heading);
+    headingRow->addStretch(1);
+    sheet->addLayout(headingRow);
+    m_tags = new NoteTagsRow(translate, m_sheet);
+    sheet->addWidget(m_tags);
+    m_body = new NoteBodyView(*m_engine, m_sheet);
     m_body->setObjectName(QStringLiteral("noteBody"));
-    m_body->setFrameShape(QFrame::NoFrame);
-    m_body->setOpenLinks(false);
-    column->addWidget(m_body, 1);
+    m_body->setPlaceholderSource(translate(QStringLiteral("ここに書き始めるか、会話ログを貼り付けてください…")));
+    sheet->addWidget(m_body, 1);
+    column->addWidget(m_sheet, 1);
     setFocusProxy(m_body);
 
-    connect(&state, &WorkspaceState::noteChanged, this, [this](const std::string&, const std::string& id) {
-        if (id == m_nodeId) load();
+    // The engine reports to the state owner from now on.
+    m_engine->onChange = [this](const Body& body) { m_state.updateActiveProject(replaceNodeBody(m_nodeId, body)); };
+    m_engine->onCursorMetricsChange = [this](const EditorCursorMetrics& figures) {
+        m_state.setCursorMetrics(
+            {m_nodeId, figures.positionCharacters, figures.positionLine, figures.selectionCharacters});
+    };
+    m_engine->onDocumentChange = [this] {
+        m_search->recompute();
+        m_body->updatePlaceholder();
+    };
+    const EditorCursorMetrics figures = m_engine->cursorMetrics();
+    m_state.setCursorMetrics({m_nodeId, figures.positionCharacters, figures.positionLine, figures.selectionCharacters});
+
+    connect(m_body, &NoteBodyView::engineActed, this, &NotePane::refreshToolbar);
+    connect(m_body, &QTextEdit::cursorPositionChanged, this, &NotePane::refreshToolbar);
+    connect(m_toolbar, &NoteToolbar::pressed, this, &NotePane::runTool);
+    connect(m_search, &NoteSearchBar::matchesChanged, this, &NotePane::refreshHighlights);
+    connect(m_tags, &NoteTagsRow::tagsChanged, this, [this](const std::vector<std::string>& tags) {
+        m_state.updateActiveProject(replaceNodeTags(m_nodeId, tags));
     });
-    connect(&state, &WorkspaceState::nodesChanged, this, [this] { load(); });
-    connect(&state, &WorkspaceState::contentRefreshRequested, this, [this] { load(); });
-    connect(&state, &WorkspaceState::zoomChanged, this, [this] { load(); });
-    load();
+    connect(m_theme, &QComboBox::activated, this, [this](int index) {
+        m_state.updateActiveProject(replaceNodeTheme(m_nodeId, m_theme->itemData(index).toString().toStdString()));
+    });
+
+    connect(&state, &WorkspaceState::noteChanged, this, [this](const std::string&, const std::string& id) {
+        if (id == m_nodeId) followNode();
+    });
+    connect(&state, &WorkspaceState::nodesChanged, this, [this] { followNode(); });
+    connect(&state, &WorkspaceState::contentRefreshRequested, this, [this] { reload(); });
+    connect(&state, &WorkspaceState::zoomChanged, this, [this] { applyTextSize(); });
+    connect(&state, &WorkspaceState::settingsChanged, this, [this] { applyTextSize(); });
+    connect(&state, &WorkspaceState::editorSearchNotified, this,
+            [this](const QString& text) { m_search->receive(text); });
+
+    applyTextSize();
+    followNode();
+    refreshToolbar();
 }
 
-void NotePane::load()
+NotePane::~NotePane()
 {
-    const OutlineNode* node = nullptr;
-    for (const OutlineNode& candidate : m_state.activeProject().nodes)
-        if (candidate.id == m_nodeId) node = &candidate;
-    if (!node) return;
-    QString title = QString::fromStdString(node->icon.value_or(std::string()));
-    if (!title.isEmpty()) title += QLatin1Char(' ');
-    m_title->setText(title + QString::fromStdString(node->title));
-    m_body->setFont(interfaceFont(14.0 * m_state.workspace().zoom / 100.0));
-    const boost::json::value& body = node->bodyValue();
-    const boost::json::array* blocks = body.is_object() && body.as_object().contains("content")
-            && body.as_object().at("content").is_array()
-        ? &body.as_object().at("content").as_array()
-        : nullptr;
-    const QString text = blocks
-        ? QString::fromStdString(copySelection(std::span(blocks->data(), blocks->size())).plainText)
-        : QString();
-    if (m_body->toPlainText() != text) m_body->setPlainText(text);
+    // The view shows the engine's document: it goes first.
+    m_engine->onChange = nullptr;
+    m_engine->onCursorMetricsChange = nullptr;
+    m_engine->onDocumentChange = nullptr;
+    delete m_body;
+}
+
+const OutlineNode* NotePane::node() const
+{
+    return findNode(m_state.activeProject(), m_nodeId);
+}
+
+void NotePane::followNode()
+{
+    const OutlineNode* shown = node();
+    if (!shown) return;
+    if (shown->locked != m_engine->isLocked()) {
+        // The lock changed while the note is open: the stored body again, in the new mode.
+        m_engine->reload(shown->body, shown->locked);
+        m_body->syncEditability();
+        m_body->showEngineSelection();
+    }
+    m_tags->setTags(shown->tags, shown->locked);
+    m_theme->setEnabled(!shown->locked);
+    const int index = m_theme->findData(QString::fromStdString(shown->theme));
+    m_theme->setCurrentIndex(std::max(0, index));
+    if (shown->theme != m_themeShown) {
+        m_themeShown = shown->theme;
+        applyTheme();
+    }
+    refreshToolbar();
+}
+
+void NotePane::reload()
+{
+    const OutlineNode* shown = node();
+    if (!shown) return;
+    m_engine->reload(shown->body, shown->locked);
+    m_body->syncEditability();
+    m_body->showEngineSelection();
+    refreshToolbar();
+}
+
+void NotePane::applyTextSize()
+{
+    m_body->setTextSize(kBodyPixels * m_state.workspace().zoom / 100.0, m_state.settings().tabWidth());
+}
+
+void NotePane::applyTheme()
+{
+    m_heading->setText(nivora::themeHeading(m_themeShown));
+    if (!m_palette) return;
+    const QColor accent = accentOf(m_themeShown);
+    m_headingBar->setStyleSheet(QStringLiteral("background: %1; border-radius: 1px;").arg(accent.name()));
+    m_heading->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px;").arg(m_palette->muted.name()));
+    m_toolbar->setPalette(*m_palette, accent);
+    m_tags->setPalette(*m_palette, accent);
+}
+
+void NotePane::refreshToolbar()
+{
+    const EditorState& state = m_engine->state();
+    std::array<bool, kNoteToolCount> active{};
+    active[std::size_t(NoteTool::Bold)] = markActive(state, "bold");
+    active[std::size_t(NoteTool::Italic)] = markActive(state, "italic");
+    active[std::size_t(NoteTool::Code)] = markActive(state, "code");
+    active[std::size_t(NoteTool::Heading1)] = headingActive(state, 1);
+    active[std::size_t(NoteTool::Heading2)] = headingActive(state, 2);
+    active[std::size_t(NoteTool::BulletList)] = bulletListActive(state);
+    active[std::size_t(NoteTool::OrderedList)] = orderedListActive(state);
+    active[std::size_t(NoteTool::CodeBlock)] = codeBlockActive(state);
+    m_toolbar->setStates(m_engine->isEditable(), active);
+}
+
+void NotePane::runTool(NoteTool tool)
+{
+    switch (tool) {
+        case NoteTool::Undo: m_engine->undo(); break;
+        case NoteTool::Redo: m_engine->redo(); break;
+        case NoteTool::Bold: m_engine->run(toggleMark("bold")); break;
+        case NoteTool::Italic: m_engine->run(toggleMark("italic")); break;
+        case NoteTool::Code: m_engine->run(toggleMark("code")); break;
+        case NoteTool::Heading1: m_engine->run(toggleHeading(1)); break;
+        case NoteTool::Heading2: m_engine->run(toggleHeading(2)); break;
+        case NoteTool::BulletList: m_engine->run(toggleBulletList()); break;
+        case NoteTool::OrderedList: m_engine->run(toggleOrderedList()); break;
+        case NoteTool::CodeBlock: m_engine->run(toggleCodeBlock()); break;
+        // The pickers are not built yet; the selection stays as it is.
+        case NoteTool::NodeLink:
+        case NoteTool::WebLink:
+        case NoteTool::Anchor: break;
+    }
+    if (tool != NoteTool::NodeLink && tool != NoteTool::WebLink && tool != NoteTool::Anchor) {
+        m_body->showEngineSelection();
+        m_body->updatePlaceholder();
+    }
+    m_body->setFocus(Qt::OtherFocusReason);
+    refreshToolbar();
+}
+
+void NotePane::refreshHighlights(bool scroll)
+{
+    const EditorSearch& search = m_search->search();
+    QList<QTextEdit::ExtraSelection> highlights;
+    highlights.reserve(search.count());
+    const int active = search.activeMatchNumber();
+    for (int i = 0; i < search.count(); ++i) {
+        const NoteSearchMatch& match = search.matches()[std::size_t(i)];
+        QTextEdit::ExtraSelection highlight;
+        highlight.cursor = QTextCursor(m_body->document());
+        highlight.cursor.setPosition(match.position);
+        highlight.cursor.setPosition(match.position + match.length, QTextCursor::KeepAnchor);
+        const bool isActive = i == active;
+        highlight.format.setBackground(isActive ? QColor(0xff, 0xd5, 0x4f) : QColor(0xa9, 0x43, 0x32));
+        highlight.format.setForeground(isActive ? QColor(0x17, 0x12, 0x0f) : QColor(Qt::white));
+        highlights.push_back(highlight);
+    }
+    m_body->setExtraSelections(highlights);
+    if (!scroll || search.count() == 0) return;
+    // On the next turn, after the layout caught up: the active match to the middle.
+    QTimer::singleShot(0, m_body, [this] {
+        const std::optional<NoteSearchMatch> match = m_search->search().activeMatch();
+        if (!match) return;
+        QTextCursor at(m_body->document());
+        at.setPosition(match->position);
+        const QRect rect = m_body->cursorRect(at);
+        QScrollBar* bar = m_body->verticalScrollBar();
+        bar->setValue(bar->value() + rect.center().y() - m_body->viewport()->height() / 2);
+    });
 }
 
 void NotePane::setPalette(const Palette& palette)
 {
+    m_palette = &palette;
     setStyleSheet(QStringLiteral("#notePane { background: %1; }"
-                                 "#noteTitle { color: %2; }"
-                                 "#noteBody { background: %3; color: %2; border: 1px solid %4; border-radius: 10px;"
-                                 "  padding: 14px; }")
-                      .arg(palette.chrome.name(), palette.ink.name(), palette.sheet.name(), palette.line.name()));
+                                 "#noteSheet { background: %2; border: 1px solid %3; border-radius: 10px; }"
+                                 "#noteBody { background: %2; color: %4; }")
+                      .arg(palette.chrome.name(), palette.sheet.name(), palette.line.name(), palette.ink.name()));
+    m_search->setPalette(palette);
+    applyTheme();
 }
 
 } // namespace nivora

@@ -1,38 +1,73 @@
 #pragma once
 
+#include "ui/editor/widgets/note_toolbar.h"
 #include "ui/look/palette.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
+class QComboBox;
+class QFrame;
 class QLabel;
-class QTextBrowser;
 
 namespace nivora {
 
+class EditorEngine;
+class NoteBodyView;
+class NoteSearchBar;
+class NoteTagsRow;
 class WorkspaceState;
+struct OutlineNode;
 
-// The note column for the selected node, built for one node and never reused: the window
-// builds a new one whenever the selected node's id or the language changes. Shows the node's
-// title and the text of its note.
+// The note column for the selected node, built for one node and one language and never
+// reused: the window builds a new one whenever the selected node's id or the language changes.
+// Toolbar, in-note search and theme selector on top; below, the sheet with the theme heading,
+// the tags row and the body over the editor engine. Every change goes to the state owner.
 class NotePane : public QWidget {
     Q_OBJECT
 
 public:
     NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* parent = nullptr);
+    ~NotePane() override;
 
     const std::string& nodeId() const { return m_nodeId; }
     void setPalette(const Palette& palette);
-    QTextBrowser* body() const { return m_body; }
+
+    EditorEngine& engine() const { return *m_engine; }
+    NoteBodyView* body() const { return m_body; }
+    NoteToolbar* toolbar() const { return m_toolbar; }
+    NoteSearchBar* searchBar() const { return m_search; }
+    NoteTagsRow* tagsRow() const { return m_tags; }
+    QComboBox* themeSelector() const { return m_theme; }
+    QLabel* themeHeading() const { return m_heading; }
 
 private:
-    void load();
+    const OutlineNode* node() const;
+    // Lock, tags and theme as stored; a changed lock reloads the body.
+    void followNode();
+    void reload();
+    void applyTextSize();
+    void applyTheme();
+    void refreshToolbar();
+    void refreshHighlights(bool scroll);
+    void runTool(NoteTool tool);
 
     WorkspaceState& m_state;
     std::string m_nodeId;
-    QLabel* m_title = nullptr;
-    QTextBrowser* m_body = nullptr;
+    std::unique_ptr<EditorEngine> m_engine;
+    const Palette* m_palette = nullptr;
+    std::string m_themeShown;
+    NoteToolbar* m_toolbar = nullptr;
+    NoteSearchBar* m_search = nullptr;
+    QComboBox* m_theme = nullptr;
+    QLabel* m_themeLabel = nullptr;
+    QFrame* m_sheet = nullptr;
+    QFrame* m_headingBar = nullptr;
+    QLabel* m_heading = nullptr;
+    NoteTagsRow* m_tags = nullptr;
+    NoteBodyView* m_body = nullptr;
 };
 
 } // namespace nivora

@@ -27,6 +27,12 @@ inline constexpr std::array kSymbolNames = {
     std::string_view("triangle-alert"), std::string_view("info"),
     std::string_view("log-out"),        std::string_view("arrow-left"),
     std::string_view("circle-help"),    std::string_view("ellipsis"),
+    std::string_view("bold"),           std::string_view("italic"),
+    std::string_view("code"),           std::string_view("heading-1"),
+    std::string_view("heading-2"),      std::string_view("list"),
+    std::string_view("list-ordered"),   std::string_view("square-code"),
+    std::string_view("link-2"),         std::string_view("external-link"),
+    std::string_view("hash"),           std::string_view("tag"),
 };
 
 } // namespace nivora

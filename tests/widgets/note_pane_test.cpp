@@ -1,0 +1,300 @@
+#include "ui/editor/widgets/note_pane.h"
+
+#include "tests/support/ui/fake_host_api.h"
+#include "tests/support/ui/widget_application.h"
+#include "ui/convert/markdown.h"
+#include "ui/editor/editor_engine.h"
+#include "ui/editor/widgets/note_body_view.h"
+#include "ui/editor/widgets/note_search_bar.h"
+#include "ui/editor/widgets/note_tags_row.h"
+#include "ui/editor/widgets/note_toolbar.h"
+#include "ui/model/node_factory.h"
+#include "ui/outline/tree_operations.h"
+
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <boost/json.hpp>
+#include <gtest/gtest.h>
+
+using namespace nivora;
+using namespace nivora::testing;
+
+namespace {
+
+OutlineNode noteNode(const std::string& id, const std::string& markdown, bool locked = false)
+{
+    OutlineNode node = createNode("ノード " + id);
+    node.id = id;
+    node.body = makeBody(markdownToBody(markdown));
+    node.locked = locked;
+    node.updatedAt = "2024-01-01T00:00:00.000Z";
+    return node;
+}
+
+Project projectOf(std::vector<OutlineNode> nodes)
+{
+    Project project = createBlankProject("計画");
+    project.id = "p";
+    project.nodes = NodeList(std::move(nodes));
+    project.selectedId = project.nodes.front().id;
+    project.dirty = false;
+    return project;
+}
+
+// A shown note pane over the state owner, for the first node of the given ones.
+struct PaneRig {
+    explicit PaneRig(std::vector<OutlineNode> nodes) : owner(workspaceOf({projectOf(std::move(nodes))}))
+    {
+        pane = std::make_unique<NotePane>(owner.state, owner.state.activeProject().nodes.front().id);
+        pane->setPalette(lightPalette());
+        pane->resize(900, 600);
+        pane->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        pane->body()->setFocus();
+    }
+
+    const OutlineNode& node() const { return owner.state.activeProject().nodes.front(); }
+    std::string storedBody() const { return boost::json::serialize(node().bodyValue()); }
+    NoteBodyView* body() const { return pane->body(); }
+
+    bool appReady = (widgetApplication(), true);
+    StateRig owner;
+    std::unique_ptr<NotePane> pane;
+};
+
+// Japanese text arrives from the input method as a committed string.
+void commit(QWidget* target, const QString& text)
+{
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+TEST(NotePane, TypingReportsTheBodyAndTheCursorFigures)
+{
+    PaneRig rig({noteNode("a", "")});
+    QSignalSpy notes(&rig.owner.state, &WorkspaceState::noteChanged);
+    QTest::keyClicks(rig.body(), "abc");
+    EXPECT_NE(rig.storedBody().find("\"abc\""), std::string::npos) << rig.storedBody();
+    EXPECT_NE(rig.node().updatedAt, "2024-01-01T00:00:00.000Z");
+    EXPECT_TRUE(rig.owner.state.activeProject().dirty);
+    EXPECT_EQ(notes.count(), 3); // one report per key
+    EXPECT_EQ(rig.owner.state.cursorMetrics(), (CursorMetrics{"a", 3, 1, 0}));
+
+    QTest::keyClick(rig.body(), Qt::Key_Return);
+    QTest::keyClicks(rig.body(), "de");
+    QTest::keyClick(rig.body(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(rig.owner.state.cursorMetrics(), (CursorMetrics{"a", 4, 2, 1}));
+
+    // Typed shortcuts run through the engine: "- " makes a bullet list.
+    QTest::keyClick(rig.body(), Qt::Key_End);
+    QTest::keyClick(rig.body(), Qt::Key_Return);
+    QTest::keyClicks(rig.body(), "- [ ] x");
+    EXPECT_NE(rig.storedBody().find("bulletList"), std::string::npos);
+    EXPECT_NE(rig.storedBody().find("\"[ ] x\""), std::string::npos) << rig.storedBody();
+    // Backspace acts natively inside a block and is reported too.
+    QTest::keyClick(rig.body(), Qt::Key_Backspace);
+    EXPECT_NE(rig.storedBody().find("\"[ ] \""), std::string::npos) << rig.storedBody();
+}
+
+TEST(NotePane, AnEmptyEditableNoteShowsThePlaceholderAndNothingIsReportedOnOpening)
+{
+    PaneRig rig({noteNode("a", ""), noteNode("b", "", true)});
+    EXPECT_EQ(rig.body()->placeholderText(), QStringLiteral("ここに書き始めるか、会話ログを貼り付けてください…"));
+    EXPECT_FALSE(rig.owner.state.activeProject().dirty);
+    QTest::keyClicks(rig.body(), "x");
+    EXPECT_TRUE(rig.body()->placeholderText().isEmpty());
+
+    // A locked empty note has no placeholder.
+    rig.owner.state.selectNode("b");
+    NotePane locked(rig.owner.state, "b");
+    EXPECT_TRUE(locked.body()->placeholderText().isEmpty());
+}
+
+TEST(NotePane, ALockedNoteIsReadOnlyYetSelectsAndFollowsALockChange)
+{
+    PaneRig rig({noteNode("a", "hello", true)});
+    const std::string before = rig.storedBody();
+    QTest::keyClicks(rig.body(), "xy");
+    QTest::keyClick(rig.body(), Qt::Key_Return);
+    QTest::keyClick(rig.body(), Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(rig.storedBody(), before);
+    EXPECT_EQ(rig.body()->toPlainText(), QStringLiteral("hello"));
+    EXPECT_TRUE(rig.body()->isReadOnly());
+    for (int i = 0; i < kNoteToolCount; ++i) EXPECT_FALSE(rig.pane->toolbar()->button(NoteTool(i))->isEnabled()) << i;
+    EXPECT_FALSE(rig.pane->tagsRow()->field()->isEnabled());
+    EXPECT_FALSE(rig.pane->themeSelector()->isEnabled());
+    EXPECT_TRUE(rig.pane->searchBar()->field()->isEnabled());
+    QTest::keyClick(rig.body(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(rig.owner.state.cursorMetrics().selected, 5);
+
+    // Unlocked from the tree while open: editable at once.
+    rig.owner.state.updateActiveProject([](const Project& p) -> std::optional<Project> {
+        Project next = p;
+        next.nodes[0].locked = false;
+        return next;
+    });
+    EXPECT_FALSE(rig.body()->isReadOnly());
+    EXPECT_TRUE(rig.pane->toolbar()->button(NoteTool::Bold)->isEnabled());
+    QCoreApplication::processEvents(); // the reload's own work settles first
+    QTest::keyClick(rig.body(), Qt::Key_End);
+    QTest::keyClicks(rig.body(), "!");
+    EXPECT_NE(rig.storedBody().find("\"hello!\""), std::string::npos) << rig.storedBody();
+}
+
+TEST(NotePane, CtrlZInTheBodyUndoesTypingAndLeavesTheTreeEditAlone)
+{
+    PaneRig rig({noteNode("a", "")});
+    ASSERT_TRUE(rig.owner.state.commitTreeEdit([](const Project& p) { return renameNode(p, "a", "新しい名前"); }));
+    QTest::keyClicks(rig.body(), "abc");
+    QTest::keyClick(rig.body(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rig.body()->toPlainText(), QString());
+    EXPECT_EQ(rig.storedBody().find("abc"), std::string::npos) << rig.storedBody();
+    EXPECT_EQ(rig.node().title, "新しい名前");
+    EXPECT_TRUE(rig.owner.state.canUndo());
+    QTest::keyClick(rig.body(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NE(rig.storedBody().find("\"abc\""), std::string::npos) << rig.storedBody();
+}
+
+TEST(NotePane, AContentRefreshReloadsAndUndoBringsTheOldBodyBack)
+{
+    PaneRig rig({noteNode("a", "old")});
+    rig.owner.state.updateActiveProject([](const Project& p) -> std::optional<Project> {
+        Project next = p;
+        next.nodes[0].body = makeBody(markdownToBody("new text"));
+        return next;
+    });
+    EXPECT_EQ(rig.body()->toPlainText(), QStringLiteral("old")); // the pane's own reports aside, bodies are not reread
+    rig.owner.state.raiseContentRefresh();
+    EXPECT_EQ(rig.body()->toPlainText(), QStringLiteral("new text"));
+    QTest::keyClick(rig.body(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rig.body()->toPlainText(), QStringLiteral("old"));
+    EXPECT_NE(rig.storedBody().find("\"old\""), std::string::npos);
+}
+
+TEST(NotePane, BoldFromTheToolbarTogglesShowsActiveAndReturnsTheFocus)
+{
+    PaneRig rig({noteNode("a", "hello world")});
+    QToolButton* bold = rig.pane->toolbar()->button(NoteTool::Bold);
+    EXPECT_EQ(bold->toolTip(), QStringLiteral("太字"));
+    EXPECT_EQ(bold->accessibleName(), QStringLiteral("太字"));
+    QTest::keyClick(rig.body(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    rig.pane->searchBar()->field()->setFocus();
+    QTest::mouseClick(bold, Qt::LeftButton);
+    EXPECT_NE(rig.storedBody().find("bold"), std::string::npos) << rig.storedBody();
+    EXPECT_TRUE(rig.pane->toolbar()->isActive(NoteTool::Bold));
+    EXPECT_FALSE(rig.pane->toolbar()->isActive(NoteTool::Italic));
+    EXPECT_TRUE(rig.body()->hasFocus());
+    QTest::mouseClick(bold, Qt::LeftButton);
+    EXPECT_EQ(rig.storedBody().find("bold"), std::string::npos) << rig.storedBody();
+    EXPECT_FALSE(rig.pane->toolbar()->isActive(NoteTool::Bold));
+
+    QTest::mouseClick(rig.pane->toolbar()->button(NoteTool::Heading1), Qt::LeftButton);
+    EXPECT_NE(rig.storedBody().find("heading"), std::string::npos);
+    EXPECT_TRUE(rig.pane->toolbar()->isActive(NoteTool::Heading1));
+    QTest::mouseClick(rig.pane->toolbar()->button(NoteTool::Undo), Qt::LeftButton);
+    EXPECT_EQ(rig.storedBody().find("heading"), std::string::npos);
+}
+
+TEST(NotePane, SearchCountsHighlightsWrapsAndReportsNothing)
+{
+    PaneRig rig({noteNode("a", "ab x ab x ab")});
+    QSignalSpy notes(&rig.owner.state, &WorkspaceState::noteChanged);
+    NoteSearchBar* search = rig.pane->searchBar();
+    QTest::keyClicks(search->field(), "ab");
+    EXPECT_EQ(search->counter()->text(), QStringLiteral("1/3"));
+    EXPECT_TRUE(search->nextButton()->isVisibleTo(rig.pane.get()));
+    QList<QTextEdit::ExtraSelection> marks = rig.body()->extraSelections();
+    ASSERT_EQ(marks.size(), 3);
+    EXPECT_EQ(marks[0].format.background().color(), QColor(0xff, 0xd5, 0x4f));
+    EXPECT_EQ(marks[1].format.background().color(), QColor(0xa9, 0x43, 0x32));
+    EXPECT_EQ(marks[1].cursor.selectedText(), QStringLiteral("ab"));
+
+    QTest::keyClick(search->field(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(search->counter()->text(), QStringLiteral("3/3"));
+    EXPECT_EQ(rig.body()->extraSelections()[2].format.background().color(), QColor(0xff, 0xd5, 0x4f));
+    QTest::keyClick(search->field(), Qt::Key_Return);
+    EXPECT_EQ(search->counter()->text(), QStringLiteral("1/3"));
+
+    // Highlights follow edits of the document.
+    QTest::keyClick(rig.body(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(rig.body(), " ab");
+    EXPECT_EQ(search->counter()->text(), QStringLiteral("1/4"));
+    const int reportsOfTyping = notes.count();
+    EXPECT_EQ(reportsOfTyping, 3);
+
+    QTest::keyClicks(search->field(), "z");
+    EXPECT_EQ(search->counter()->text(), QStringLiteral("0件"));
+    EXPECT_FALSE(search->nextButton()->isVisibleTo(rig.pane.get()));
+    EXPECT_TRUE(rig.body()->extraSelections().isEmpty());
+    QTest::keyClick(search->field(), Qt::Key_Escape);
+    EXPECT_TRUE(search->field()->text().isEmpty());
+    EXPECT_FALSE(search->counter()->isVisibleTo(rig.pane.get()));
+
+    // The hand-over from the global search puts the text in, first match active.
+    rig.owner.state.sendEditorSearch(QStringLiteral("AB"));
+    EXPECT_EQ(search->field()->text(), QStringLiteral("AB"));
+    EXPECT_EQ(search->counter()->text(), QStringLiteral("1/4"));
+    // Searching never changed the body.
+    EXPECT_EQ(notes.count(), reportsOfTyping);
+}
+
+TEST(NotePane, TagsAreAddedTrimmedWithoutDuplicatesAndRemovedByTheirChip)
+{
+    PaneRig rig({noteNode("a", "")});
+    QLineEdit* field = rig.pane->tagsRow()->field();
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("タグを追加して整理"));
+    field->setFocus();
+    commit(field, QStringLiteral("  #仕事 "));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(rig.node().tags, std::vector<std::string>{"仕事"});
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("タグを追加"));
+    commit(field, QStringLiteral("仕事"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(rig.node().tags, std::vector<std::string>{"仕事"});
+    EXPECT_TRUE(field->text().isEmpty());
+    QTest::keyClicks(field, QString(40, u'x'));
+    EXPECT_EQ(field->text().size(), 32);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(rig.node().tags.size(), 1u);
+
+    ASSERT_EQ(rig.pane->tagsRow()->chips().size(), 1u);
+    QToolButton* chip = rig.pane->tagsRow()->chips()[0];
+    EXPECT_EQ(chip->text(), QStringLiteral("#仕事"));
+    EXPECT_EQ(chip->toolTip(), QStringLiteral("仕事 を外す"));
+    QTest::mouseClick(chip, Qt::LeftButton);
+    EXPECT_TRUE(rig.node().tags.empty());
+}
+
+TEST(NotePane, TheThemeSelectorStoresTheThemeAndTheHeadingNamesIt)
+{
+    PaneRig rig({noteNode("a", "")});
+    EXPECT_EQ(rig.pane->themeHeading()->text(), QStringLiteral("NOTE"));
+    QComboBox* themes = rig.pane->themeSelector();
+    ASSERT_EQ(themes->count(), 5);
+    EXPECT_EQ(themes->itemText(4), QStringLiteral("Grok風"));
+    themes->setFocus();
+    QTest::keyClick(themes, Qt::Key_End);
+    EXPECT_EQ(rig.node().theme, "grok");
+    EXPECT_EQ(rig.pane->themeHeading()->text(), QStringLiteral("GROK THEME"));
+}
+
+TEST(NotePane, ZoomSetsTheTextSizeAndTabStopsAreDigitZeroWidths)
+{
+    PaneRig rig({noteNode("a", "")});
+    rig.owner.state.setZoom(200);
+    EXPECT_EQ(rig.body()->font().pixelSize(), 30);
+    rig.owner.settings.setTabWidth(4);
+    const qreal zero = QFontMetricsF(rig.body()->font()).horizontalAdvance(QLatin1Char('0'));
+    EXPECT_DOUBLE_EQ(rig.body()->tabStopDistance(), 4 * zero);
+    EXPECT_FALSE(rig.owner.state.activeProject().dirty);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QTextEdit>
+
+namespace nivora {
+
+class EditorEngine;
+
+// The text view over the engine's document. Typing, keys, pastes and undo go through the engine
+// (its commands, typed shortcuts and history); the view only mirrors the engine's selection and
+// draws. Search highlights are extra selections, never document changes.
+class NoteBodyView : public QTextEdit {
+    Q_OBJECT
+
+public:
+    explicit NoteBodyView(EditorEngine& engine, QWidget* parent = nullptr);
+
+    // Read-only or editable as the engine is, with selection and copy kept in a locked note.
+    void syncEditability();
+    // Shows the engine's selection in the view (after a command, undo or load).
+    void showEngineSelection();
+    // Text size in pixels and tab stops of `tabWidth` digit-zero widths.
+    void setTextSize(qreal pixels, int tabWidth);
+    void setPlaceholderSource(const QString& text)
+    {
+        m_placeholder = text;
+        updatePlaceholder();
+    }
+    void updatePlaceholder();
+
+signals:
+    // A key, command or typed text went through the engine (the toolbar's states follow).
+    void engineActed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The view's selection into the engine before it acts.
+    void takeViewSelection();
+    // Runs a native edit of the text view and hands the result to the engine as one change.
+    template <class Edit>
+    void nativeEdit(Edit edit);
+
+    EditorEngine& m_engine;
+    QString m_placeholder;
+    bool m_mirroring = false;
+};
+
+} // namespace nivora
