@@ -35,6 +35,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <boost/json.hpp>
 #include <gtest/gtest.h>
 
 using namespace nivora;
@@ -218,6 +219,23 @@ TEST(WindowView, TheDividerClampsItsDrag)
     EXPECT_EQ(rig.state().workspace().paneWidth, 520);
     QTest::mouseRelease(divider, Qt::LeftButton, {}, middle + QPoint(900, 0));
     EXPECT_EQ(rig.view->treePane()->width(), 520);
+}
+
+TEST(WindowView, CtrlShiftSInTheNoteSavesAndStrikesBoth)
+{
+    Project blank = createBlankProject();
+    blank.id = "blank";
+    WindowRig rig({blank});
+    rig.flows.dialogs.saveAnswers = {std::nullopt};
+    NotePane* note = rig.view->notePane();
+    ASSERT_TRUE(note);
+    note->body()->setFocus();
+    QTest::keyClicks(note->body(), "word");
+    QTest::keyClick(note->body(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(note->body(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(rig.flows.dialogs.saveAnswers.empty()); // the save asked for a file
+    const std::string body = boost::json::serialize(rig.state().selectedNode()->bodyValue());
+    EXPECT_NE(body.find("strike"), std::string::npos) << body;
 }
 
 TEST(WindowView, TheStatusLineCountsAnEmptyNote)

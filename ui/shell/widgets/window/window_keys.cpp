@@ -39,10 +39,14 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
             const KeyPress press{key->key(), key->modifiers(), text.size() == 1 ? text.at(0) : QChar()};
             const WindowShortcut shortcut = windowShortcutFor(press, m_view->focusInNoteOrText(QApplication::focusWidget()));
             if (shortcut == WindowShortcut::None) return false;
-            // Claiming the override keeps the field's own shortcut (and any QShortcut) away.
+            // Keys the note editor binds as well (Ctrl+Shift+S strikes, Ctrl+Alt+0 makes a
+            // paragraph) act in both places while the note has the focus: the window's shortcut
+            // runs, and the press goes on to the note.
+            const bool alsoForNote = m_view->focusInNote(QApplication::focusWidget());
+            // Claiming the override keeps any QShortcut away and sends the press here.
             event->accept();
             if (event->type() == QEvent::KeyPress) m_view->runShortcut(shortcut);
-            return event->type() == QEvent::KeyPress;
+            return event->type() == QEvent::KeyPress && !alsoForNote;
         }
         case QEvent::ContextMenu: {
             // Text fields outside the note pane would show the platform's menu.

@@ -182,9 +182,12 @@ void WindowView::toggleMenu(HeaderMenuKind kind)
 
 bool WindowView::focusInNoteOrText(const QWidget* focus) const
 {
-    if (!focus) return false;
-    if (isTextField(focus)) return true;
-    return m_noteColumn->isAncestorOf(focus) || focus == m_noteColumn;
+    return focus && (isTextField(focus) || focusInNote(focus));
+}
+
+bool WindowView::focusInNote(const QWidget* focus) const
+{
+    return focus && (m_noteColumn->isAncestorOf(focus) || focus == m_noteColumn);
 }
 
 void WindowView::runShortcut(WindowShortcut shortcut)

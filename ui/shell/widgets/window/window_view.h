@@ -68,6 +68,7 @@ public:
     // Whether the focus is in the note pane or in any text field (the undo keys then belong
     // to them, not to the tree).
     bool focusInNoteOrText(const QWidget* focus) const;
+    bool focusInNote(const QWidget* focus) const;
     void runShortcut(WindowShortcut shortcut);
 
     void importMarkdownFile();
