@@ -284,6 +284,9 @@ void BlockWriter::loadTable(const json::value& element, const ContainerPath& pat
             } else {
                 cellFormat.setProperty(prop::CellAbsent, true);
             }
+            // Every second row shaded; a translucent grey reads on light and dark sheets. Rows
+            // never come or go after writing (tables have no commands), so the shade stays right.
+            if (r % 2 == 1) cellFormat.setBackground(QColor(128, 128, 128, 30));
             cell.setFormat(cellFormat);
             m_cursor = cell.firstCursorPosition();
             m_fresh = true;

@@ -60,10 +60,25 @@ void setContainerPath(QTextFormat& format, const ContainerPath& path, bool onTab
     if (path.items.isEmpty()) {
         format.clearProperty(property);
         format.clearProperty(key);
+        if (!onTable) format.clearProperty(QTextFormat::BlockLeftMargin);
         return;
     }
     format.setProperty(property, QVariant::fromValue(path));
     format.setProperty(key, int(path.items.last().id & 0x7fffffff));
+    // The indentation follows the path alone, so every change of a path brings its own room
+    // for the markers and bars the view paints; the serialiser never reads it. A margin, not
+    // an indent: the text view would spend Backspace on lowering an indent.
+    if (!onTable) format.setProperty(QTextFormat::BlockLeftMargin, containerIndent(path));
+}
+
+qreal containerIndent(const ContainerPath& path)
+{
+    qreal indent = 0;
+    for (const Container& container : path.items) {
+        if (container.kind == ContainerKind::Blockquote) indent += kQuoteIndent;
+        if (container.isList()) indent += kListIndent;
+    }
+    return indent;
 }
 
 QString compactJson(const json::object& object)

@@ -88,7 +88,12 @@ bool markHasAttrs(int rank);
 // ---- Reading and writing the properties. ----
 BlockKind blockKind(const QTextBlockFormat& format);
 ContainerPath containerPath(const QTextFormat& format, int property = prop::Path);
+// Also sets a block's left margin to containerIndent(path).
 void setContainerPath(QTextFormat& format, const ContainerPath& path, bool onTable = false);
+// Room left of a block for each enclosing quotation (its bar) and list (its markers), in pixels.
+constexpr qreal kQuoteIndent = 18;
+constexpr qreal kListIndent = 30;
+qreal containerIndent(const ContainerPath& path);
 
 // The marks of a character format: for each rank, null when absent, else the attrs (an empty
 // object for marks without attributes).

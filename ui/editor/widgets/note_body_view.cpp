@@ -4,11 +4,14 @@
 #include "ui/editor/commands/editor_insert.h"
 #include "ui/editor/commands/editor_keymap.h"
 #include "ui/editor/editor_engine.h"
+#include "ui/editor/widgets/note_block_look.h"
 
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 
@@ -17,6 +20,8 @@ namespace nivora {
 NoteBodyView::NoteBodyView(EditorEngine& engine, QWidget* parent) : QTextEdit(parent), m_engine(engine)
 {
     setDocument(&engine.document());
+    // Layout formats only: the engine never hears of them.
+    m_look = new NoteBlockLook(engine.document());
     setFrameShape(QFrame::NoFrame);
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -56,6 +61,7 @@ void NoteBodyView::setTextSize(qreal pixels, int tabWidth)
     f.setPixelSize(std::max(1, qRound(pixels)));
     setFont(f);
     document()->setDefaultFont(f);
+    m_look->setBasePixels(f.pixelSize());
     setTabStopDistance(tabWidth * QFontMetricsF(f).horizontalAdvance(QLatin1Char('0')));
 }
 
@@ -186,6 +192,22 @@ void NoteBodyView::dropEvent(QDropEvent* event)
         return;
     }
     nativeEdit([&] { QTextEdit::dropEvent(event); });
+}
+
+void NoteBodyView::paintEvent(QPaintEvent* event)
+{
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRectF visible = QRectF(viewport()->rect()).translated(scroll);
+    {
+        QPainter painter(viewport());
+        painter.translate(-scroll);
+        paintBodyBackgrounds(painter, *document(), visible, m_decorations);
+    }
+    QTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(-scroll);
+    paintBodyMarkers(painter, *document(), visible, m_decorations);
 }
 
 void NoteBodyView::showEvent(QShowEvent* event)

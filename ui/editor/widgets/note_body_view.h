@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/editor/widgets/note_body_decorations.h"
+
 #include <QTextEdit>
 
 namespace nivora {
 
 class EditorEngine;
+class NoteBlockLook;
 
 // The text view over the engine's document. Typing, keys, pastes and undo go through the engine
 // (its commands, typed shortcuts and history); the view only mirrors the engine's selection and
@@ -27,6 +30,12 @@ public:
         updatePlaceholder();
     }
     void updatePlaceholder();
+    // Colours of list markers, quotation bars and code backgrounds.
+    void setDecorationLook(const BodyDecorationLook& look)
+    {
+        m_decorations = look;
+        viewport()->update();
+    }
 
 signals:
     // A key, command or typed text went through the engine (the toolbar's states follow).
@@ -40,6 +49,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // The view's selection into the engine before it acts.
@@ -49,6 +59,8 @@ private:
     void nativeEdit(Edit edit);
 
     EditorEngine& m_engine;
+    NoteBlockLook* m_look = nullptr;
+    BodyDecorationLook m_decorations;
     QString m_placeholder;
     bool m_mirroring = false;
 };

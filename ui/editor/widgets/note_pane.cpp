@@ -187,6 +187,11 @@ void NotePane::applyTheme()
     m_heading->setStyleSheet(QStringLiteral("color: %1; letter-spacing: 1px;").arg(m_palette->muted.name()));
     m_toolbar->setPalette(*m_palette, accent);
     m_tags->setPalette(*m_palette, accent);
+    QColor codeBackground = m_palette->ink;
+    codeBackground.setAlpha(16);
+    const bool chatTheme = m_themeShown == "chatgpt" || m_themeShown == "claude" || m_themeShown == "gemini"
+        || m_themeShown == "grok";
+    m_body->setDecorationLook({accent, m_palette->ink, codeBackground, chatTheme});
 }
 
 void NotePane::refreshToolbar()
