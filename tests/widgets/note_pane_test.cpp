@@ -4,6 +4,8 @@
 #include "tests/support/ui/widget_application.h"
 #include "ui/convert/markdown.h"
 #include "ui/editor/editor_engine.h"
+#include "ui/editor/editor_serializer.h"
+#include "ui/editor/widgets/note_body_decorations.h"
 #include "ui/editor/widgets/note_body_view.h"
 #include "ui/editor/widgets/note_search_bar.h"
 #include "ui/editor/widgets/note_tags_row.h"
@@ -11,12 +13,15 @@
 #include "ui/model/node_factory.h"
 #include "ui/outline/tree_operations.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolButton>
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -297,4 +302,96 @@ TEST(NotePane, ZoomSetsTheTextSizeAndTabStopsAreDigitZeroWidths)
     const qreal zero = QFontMetricsF(rig.body()->font()).horizontalAdvance(QLatin1Char('0'));
     EXPECT_DOUBLE_EQ(rig.body()->tabStopDistance(), 4 * zero);
     EXPECT_FALSE(rig.owner.state.activeProject().dirty);
+}
+
+namespace {
+
+const char* const kStructuredNote = "# Title\n\n"
+                                    "Plain paragraph\n\n"
+                                    "- apple\n- pear\n\n"
+                                    "3. third\n4. fourth\n\n"
+                                    "- [x] done\n\n"
+                                    "> quoted\n\n"
+                                    "```\ncode line\n```\n\n"
+                                    "end\n";
+
+QTextBlock blockWithText(const QTextDocument& document, const QString& text)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (block.text() == text) return block;
+    ADD_FAILURE() << "no block " << text.toStdString();
+    return {};
+}
+
+} // namespace
+
+TEST(NoteBodyLook, OpeningAndDrawingAStructuredNoteChangesNothing)
+{
+    PaneRig rig({noteNode("a", kStructuredNote)});
+    const std::string stored = rig.storedBody();
+    QSignalSpy notes(&rig.owner.state, &WorkspaceState::noteChanged);
+    QSignalSpy documentChanges(&rig.pane->engine().document(), &QTextDocument::contentsChanged);
+    rig.body()->viewport()->grab(); // a full paint
+    QCoreApplication::processEvents();
+    rig.owner.state.setZoom(150); // headings are laid out again at the new size
+    rig.body()->viewport()->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notes.count(), 0);
+    EXPECT_EQ(documentChanges.count(), 0);
+    EXPECT_FALSE(rig.owner.state.activeProject().dirty);
+    EXPECT_EQ(rig.storedBody(), stored);
+    // What the document holds still serialises to the stored body.
+    EXPECT_EQ(boost::json::serialize(serializeDocument(rig.pane->engine().document())), stored);
+}
+
+TEST(NoteBodyLook, HeadingsAreLargerListsIndentedAndMarkersDrawn)
+{
+    PaneRig rig({noteNode("a", kStructuredNote)});
+    const QTextDocument& doc = rig.pane->engine().document();
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    const QTextBlock heading = blockWithText(doc, QStringLiteral("Title"));
+    const QTextBlock paragraph = blockWithText(doc, QStringLiteral("Plain paragraph"));
+    const QTextBlock item = blockWithText(doc, QStringLiteral("apple"));
+    ASSERT_TRUE(heading.isValid() && paragraph.isValid() && item.isValid());
+    EXPECT_GT(heading.layout()->lineAt(0).height(), 1.4 * paragraph.layout()->lineAt(0).height());
+    const qreal paragraphLeft = layout->blockBoundingRect(paragraph).x() + paragraph.layout()->lineAt(0).x();
+    const qreal itemLeft = layout->blockBoundingRect(item).x() + item.layout()->lineAt(0).x();
+    EXPECT_GE(itemLeft - paragraphLeft, 20);
+
+    // The bullet sits left of the item's text, in the accent colour, where the document has
+    // no text at all.
+    const QImage shot = rig.body()->viewport()->grab().toImage();
+    const QRectF itemBox = layout->blockBoundingRect(item);
+    const QRect markerArea = QRectF(paragraphLeft, itemBox.top(), itemLeft - paragraphLeft, itemBox.height())
+                                 .toAlignedRect()
+                                 .translated(-rig.body()->horizontalScrollBar()->value(),
+                                             -rig.body()->verticalScrollBar()->value());
+    const QColor background = shot.pixelColor(markerArea.left(), markerArea.top());
+    int marked = 0;
+    for (int y = markerArea.top(); y < markerArea.bottom(); ++y)
+        for (int x = markerArea.left(); x < markerArea.right(); ++x)
+            if (shot.pixelColor(x, y) != background) ++marked;
+    EXPECT_GT(marked, 4);
+}
+
+TEST(NoteBodyLook, MarkersFollowTheListKindTheNumberAndTheTaskStatus)
+{
+    struct Case {
+        bool ordered;
+        qint64 number;
+        int depth;
+        const char* type;
+        const char* task;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {false, 1, 0, "", "", u"•"},           {false, 1, 1, "", "", u"◦"},   {true, 3, 0, "", "", u"3."},
+        {true, 28, 0, "a", "", u"ab."},        {true, 4, 0, "I", "", u"IV."}, {false, 1, 0, "", "checked", u"☑  "},
+        {true, 2, 0, "", "unchecked", u"□  "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            listMarkerText(c.ordered, c.number, c.depth, QString::fromLatin1(c.type), QString::fromLatin1(c.task)),
+            QString::fromUtf16(c.expected))
+            << c.number << c.type << c.task;
 }
