@@ -1,6 +1,7 @@
 #include "ui/editor/widgets/note_block_look.h"
 
 #include "ui/editor/editor_format.h"
+#include "ui/editor/widgets/note_body_decorations.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -75,8 +76,21 @@ void NoteBlockLook::apply(const QTextBlock& block)
         const QTextFragment fragment = it.fragment();
         QTextCharFormat look = heading;
         if (fragment.charFormat().fontFixedPitch()) look.setFontFamilies(QStringList{m_monospace});
-        if (look.properties().isEmpty()) continue;
-        formats.append({fragment.position() - block.position(), fragment.length(), look});
+        const int start = fragment.position() - block.position();
+        int length = fragment.length();
+        // An anchor's last character is followed by room for its badge.
+        const QString anchor = anchorIdOf(fragment.charFormat());
+        auto next = it;
+        ++next;
+        if (!anchor.isEmpty() && (next.atEnd() || anchorIdOf(next.fragment().charFormat()) != anchor)) {
+            QTextCharFormat room = look;
+            room.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            room.setFontLetterSpacing(anchorBadgeRoom(m_document.defaultFont(), anchor));
+            formats.append({start + length - 1, 1, room});
+            --length;
+        }
+        if (look.properties().isEmpty() || length == 0) continue;
+        formats.append({start, length, look});
     }
     if (formats != layout->formats()) layout->setFormats(formats);
 }

@@ -1,11 +1,13 @@
 #include "ui/editor/widgets/note_body_decorations.h"
 
+#include "ui/body/body_schema.h"
 #include "ui/editor/editor_format.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -161,6 +163,77 @@ void paintBodyMarkers(QPainter& painter, const QTextDocument& document, const QR
             painter.drawText(
                 QPointF(textLeft - gap - metrics.horizontalAdvance(marker) - (ordered ? 4 : 0), geometry->baseline),
                 marker);
+        }
+    }
+}
+
+namespace {
+constexpr qreal kBadgeGap = 3; // between the anchor and its badge
+constexpr qreal kBadgePadding = 4; // inside the badge, each side
+} // namespace
+
+QString anchorIdOf(const QTextCharFormat& format)
+{
+    static const int property = markProperty(markRank("outlineAnchor"));
+    const QVariant value = format.property(property);
+    if (!value.isValid()) return {};
+    const boost::json::object attrs = parseJsonObject(value.toString());
+    const auto* id = attrs.if_contains("id");
+    return id && id->is_string() ? QString::fromUtf8(id->get_string().data(), qsizetype(id->get_string().size()))
+                                 : QString();
+}
+
+QFont anchorBadgeFont(const QFont& body)
+{
+    QFont font = body;
+    font.setPixelSize(std::max(1, qRound(body.pixelSize() > 0 ? body.pixelSize() * 0.75 : 11)));
+    font.setBold(false);
+    font.setItalic(false);
+    return font;
+}
+
+qreal anchorBadgeRoom(const QFont& body, const QString& id)
+{
+    const QFontMetricsF metrics(anchorBadgeFont(body));
+    return kBadgeGap + 2 * kBadgePadding + metrics.horizontalAdvance(QLatin1Char('#') + id) + kBadgeGap;
+}
+
+void paintAnchorBadges(QPainter& painter, const QTextDocument& document, const QRectF& visible,
+                       const BodyDecorationLook& look)
+{
+    const QFont body = document.defaultFont();
+    const QFont font = anchorBadgeFont(body);
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = look.accent;
+    fill.setAlpha(30);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = document.documentLayout()->blockBoundingRect(block);
+        if (rect.bottom() < visible.top() || rect.top() > visible.bottom() || !rect.intersects(visible)) continue;
+        const QTextLayout* layout = block.layout();
+        if (!layout || layout->lineCount() == 0) continue;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString id = anchorIdOf(fragment.charFormat());
+            auto next = it;
+            ++next;
+            const bool ends = !id.isEmpty() && (next.atEnd() || anchorIdOf(next.fragment().charFormat()) != id);
+            if (!ends) continue;
+            const int end = fragment.position() + fragment.length() - block.position();
+            const QTextLine line = layout->lineForTextPosition(end - 1);
+            if (!line.isValid()) continue;
+            const QString label = QLatin1Char('#') + id;
+            const qreal width = 2 * kBadgePadding + metrics.horizontalAdvance(label);
+            const qreal right = rect.x() + line.cursorToX(end) - kBadgeGap;
+            const qreal height = metrics.height() + 2;
+            const QRectF badge(right - width, rect.y() + line.y() + line.ascent() - metrics.ascent() - 1, width,
+                               height);
+            QPainterPath shape;
+            shape.addRoundedRect(badge, 4, 4);
+            painter.fillPath(shape, fill);
+            painter.setPen(look.accent);
+            painter.drawText(badge, Qt::AlignCenter, label);
         }
     }
 }

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
+#include <QString>
 
 class QPainter;
+class QTextCharFormat;
 class QTextDocument;
 
 namespace nivora {
@@ -22,6 +25,16 @@ void paintBodyBackgrounds(QPainter& painter, const QTextDocument& document, cons
                           const BodyDecorationLook& look);
 void paintBodyMarkers(QPainter& painter, const QTextDocument& document, const QRectF& visible,
                       const BodyDecorationLook& look);
+
+// Anchor badges ("#" and the id after every anchor) sit in room the layout leaves after the
+// anchor's last character (see NoteBlockLook); painted over the text.
+void paintAnchorBadges(QPainter& painter, const QTextDocument& document, const QRectF& visible,
+                       const BodyDecorationLook& look);
+// The anchor id a character format carries, empty when none.
+QString anchorIdOf(const QTextCharFormat& format);
+QFont anchorBadgeFont(const QFont& body);
+// The room a badge takes after its anchor, margins included.
+qreal anchorBadgeRoom(const QFont& body, const QString& id);
 
 // The text a list item shows before its first block: a bullet for the nesting depth, the
 // number in the list's style, or a task box followed by two spaces.

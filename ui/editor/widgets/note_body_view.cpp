@@ -208,6 +208,7 @@ void NoteBodyView::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.translate(-scroll);
     paintBodyMarkers(painter, *document(), visible, m_decorations);
+    paintAnchorBadges(painter, *document(), visible, m_decorations);
 }
 
 void NoteBodyView::showEvent(QShowEvent* event)
