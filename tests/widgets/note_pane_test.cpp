@@ -395,3 +395,29 @@ TEST(NoteBodyLook, MarkersFollowTheListKindTheNumberAndTheTaskStatus)
             QString::fromUtf16(c.expected))
             << c.number << c.type << c.task;
 }
+
+TEST(NoteBodyLook, AnAnchorIsFollowedByRoomForItsBadgeAndOpensUnchanged)
+{
+    OutlineNode node = noteNode("a", "");
+    node.body = makeBody(
+        boost::json::parse(R"({"type":"doc","content":[{"type":"paragraph","content":[)"
+                           R"({"type":"text","text":"see","marks":[{"type":"outlineAnchor","attrs":{"id":"sec"}}]},)"
+                           R"({"type":"text","text":"xx"}]}]})"));
+    PaneRig rig({node});
+    const std::string stored = rig.storedBody();
+    QSignalSpy notes(&rig.owner.state, &WorkspaceState::noteChanged);
+    rig.body()->viewport()->grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notes.count(), 0);
+    EXPECT_EQ(serializeDocument(rig.pane->engine().document()), boost::json::parse(stored));
+
+    // "x" right after the anchor takes as much room as the second "x"; the anchor's last
+    // letter takes its own width plus the badge's.
+    const QTextLine line = rig.pane->engine().document().firstBlock().layout()->lineAt(0);
+    const qreal lastAnchorLetter = line.cursorToX(3) - line.cursorToX(2);
+    const qreal plainLetter = line.cursorToX(5) - line.cursorToX(4);
+    const QFont font = rig.pane->engine().document().defaultFont();
+    EXPECT_NEAR(lastAnchorLetter - QFontMetricsF(font).horizontalAdvance(QLatin1Char('e')),
+                anchorBadgeRoom(font, QStringLiteral("sec")), 1.0);
+    EXPECT_LT(plainLetter, lastAnchorLetter / 2);
+}
