@@ -42,6 +42,16 @@ BlockGeometry geometryOf(const QTextDocument& document, const QTextBlock& block)
     return geometry;
 }
 
+// Where painting starts: the block at the top of the visible part (one before it, so that a
+// block reaching in from above is not missed). The blocks above are never laid out for it.
+QTextBlock firstVisibleBlock(const QTextDocument& document, const QRectF& visible)
+{
+    const int position = document.documentLayout()->hitTest(visible.topLeft(), Qt::FuzzyHit);
+    if (position < 0) return document.begin();
+    const QTextBlock block = document.findBlock(position);
+    return block.previous().isValid() ? block.previous() : block;
+}
+
 QString alphabetic(qint64 number, bool upper)
 {
     QString text;
@@ -88,7 +98,7 @@ void paintBodyBackgrounds(QPainter& painter, const QTextDocument& document, cons
     const qreal right = visible.right();
     QColor tint = look.accent;
     tint.setAlpha(22);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = firstVisibleBlock(document, visible); block.isValid(); block = block.next()) {
         const BlockKind kind = blockKind(block.blockFormat());
         const ContainerPath path = containerPath(block.blockFormat());
         const bool quoted = look.tintQuotes
@@ -133,6 +143,7 @@ void paintBodyMarkers(QPainter& painter, const QTextDocument& document, const QR
             const Container& c = path.items[i];
             if (c.kind == ContainerKind::Blockquote) {
                 if (!geometry) geometry = geometryOf(document, block);
+                if (geometry->rect.top() > visible.bottom()) return;
                 if (geometry->rect.bottom() >= visible.top() && geometry->rect.top() <= visible.bottom())
                     painter.fillRect(
                         QRectF(geometry->origin + slot + 3, geometry->rect.top(), 3, geometry->rect.height()),
@@ -152,7 +163,8 @@ void paintBodyMarkers(QPainter& painter, const QTextDocument& document, const QR
             currentItem[list.id] = c.id;
             const qint64 index = itemsSeen[list.id]++;
             if (!geometry) geometry = geometryOf(document, block);
-            if (geometry->rect.bottom() < visible.top() || geometry->rect.top() > visible.bottom()) continue;
+            if (geometry->rect.top() > visible.bottom()) return; // nothing below needs numbers
+            if (geometry->rect.bottom() < visible.top()) continue;
             const bool ordered = list.kind == ContainerKind::OrderedList;
             const QString marker = listMarkerText(ordered, list.start + index, listDepth - 1,
                                                   list.listType.value_or(QString()), c.taskStatus.value_or(QString()));
@@ -208,9 +220,10 @@ void paintAnchorBadges(QPainter& painter, const QTextDocument& document, const Q
     painter.setRenderHint(QPainter::Antialiasing);
     QColor fill = look.accent;
     fill.setAlpha(30);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = firstVisibleBlock(document, visible); block.isValid(); block = block.next()) {
         const QRectF rect = document.documentLayout()->blockBoundingRect(block);
-        if (rect.bottom() < visible.top() || rect.top() > visible.bottom() || !rect.intersects(visible)) continue;
+        if (rect.top() > visible.bottom()) break;
+        if (rect.bottom() < visible.top()) continue;
         const QTextLayout* layout = block.layout();
         if (!layout || layout->lineCount() == 0) continue;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
