@@ -1,19 +1,15 @@
 // Tree pane benchmark: the real pane over a generated project of 10,000 nodes (one subtree of
 // 1,000), each figure from the call to the repainted pane, beside the core operation's own time.
 
+#include "bench/bench_state.h"
 #include "bench/bench_support.h"
 #include "bench/project_generator.h"
 
-#include "ui/i18n/localisation.h"
-#include "ui/model/memory_settings_store.h"
 #include "ui/outline/search_text_cache.h"
-#include "ui/outline/template_library.h"
 #include "ui/outline/tree_filter.h"
 #include "ui/outline/tree_operations.h"
 #include "ui/outline/tree_rows.h"
 #include "ui/outline/widgets/tree_pane.h"
-#include "ui/shell/dialog_service.h"
-#include "ui/shell/settings.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QApplication>
@@ -31,24 +27,6 @@ namespace nivora::bench {
 namespace {
 
 constexpr int kRuns = 15;
-
-class NoDialogs : public DialogService {
-public:
-    std::optional<QString> chooseFileToOpen(const std::vector<FileDialogFilter>&) override { return std::nullopt; }
-    std::optional<QString> chooseFileToSave(const std::vector<FileDialogFilter>&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    void showMessage(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
-    std::optional<QString> prompt(const PromptRequest&) override { return std::nullopt; }
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // 9,000 generated nodes and one unlocked top-level node "block" over 999 more; every title
 // starts with "項目" so that one keystroke can match every node.
@@ -75,11 +53,7 @@ Project benchProject()
 }
 
 struct Rig {
-    explicit Rig(Project project)
-        : settings(store),
-          localisation(store, QStringLiteral("ja-JP"), {}),
-          templates(store),
-          state(workspaceOf(std::move(project)), {dialogs, templates, settings, localisation})
+    explicit Rig(Project project) : owner({std::move(project)}), state(owner.state)
     {
         pane = new TreePane(state, &window);
         pane->setPalette(lightPalette());
@@ -89,13 +63,6 @@ struct Rig {
         (void)QTest::qWaitForWindowExposed(&window);
         window.repaint();
     }
-    static Workspace workspaceOf(Project project)
-    {
-        Workspace workspace;
-        workspace.activeProjectId = project.id;
-        workspace.projects.push_back(std::move(project));
-        return workspace;
-    }
     double timed(const std::function<void()>& call)
     {
         const auto start = Clock::now();
@@ -104,12 +71,8 @@ struct Rig {
         return secondsSince(start);
     }
 
-    MemorySettingsStore store;
-    Settings settings;
-    Localisation localisation;
-    TemplateLibrary templates;
-    NoDialogs dialogs;
-    WorkspaceState state;
+    BenchState owner;
+    WorkspaceState& state;
     QWidget window;
     TreePane* pane = nullptr;
 };

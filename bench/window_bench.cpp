@@ -6,20 +6,16 @@
 //   window_bench --peak FILE window   (internal) loads FILE, shows it in the window, prints peak KiB
 //   window_bench --peak FILE core     (internal) loads FILE only, prints peak KiB
 
+#include "bench/bench_state.h"
 #include "bench/bench_support.h"
 #include "bench/project_generator.h"
 
 #include "host/outline_file_commands.h"
-#include "ui/i18n/localisation.h"
-#include "ui/model/memory_settings_store.h"
 #include "ui/outline/global_search.h"
 #include "ui/outline/search_text_cache.h"
-#include "ui/outline/template_library.h"
 #include "ui/outline/widgets/tree_pane.h"
 #include "ui/shell/color_scheme_source.h"
-#include "ui/shell/dialog_service.h"
 #include "ui/shell/file_workflows.h"
-#include "ui/shell/settings.h"
 #include "ui/shell/widgets/window/window_view.h"
 #include "ui/shell/workspace_state.h"
 
@@ -39,12 +35,6 @@ namespace {
 
 constexpr std::size_t kNodes = 10000;
 constexpr int kRuns = 7;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 std::string selfPath(const char* argv0)
 {
@@ -67,18 +57,6 @@ double runToExit(const std::string& command)
     return seconds;
 }
 
-class NoDialogs : public DialogService {
-public:
-    std::optional<QString> chooseFileToOpen(const std::vector<FileDialogFilter>&) override { return std::nullopt; }
-    std::optional<QString> chooseFileToSave(const std::vector<FileDialogFilter>&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    void showMessage(const QString&) override {}
-    bool confirm(const QString&) override { return false; }
-    std::optional<QString> prompt(const PromptRequest&) override { return std::nullopt; }
-};
-
 class LightScheme : public ColorSchemeSource {
 public:
     bool prefersDark() const override { return false; }
@@ -95,19 +73,17 @@ public:
 // The window's parts over a host that never answers: nothing is written anywhere.
 struct BenchWindow {
     explicit BenchWindow(std::vector<Project> projects)
-        : settings(store),
-          localisation(store, QStringLiteral("ja-JP"), {}),
-          templates(store),
+        : owner(std::move(projects)),
           host([](std::string, boost::json::value, HostAnswerHandler) {}),
-          state(workspaceOf(std::move(projects)), {dialogs, templates, settings, localisation}),
-          flows(state,
-                FileWorkflowServices{host, dialogs, store, timers, downloads,
-                                     [] { return QDateTime::currentDateTime(); }, localisation.translator(),
-                                     [this] { return localisation.activeLanguage(); }, [] { return std::string("id"); },
-                                     []() -> Result<void> { return {}; }},
-                0)
+          flows(owner.state,
+                FileWorkflowServices{host, owner.dialogs, owner.store, timers, downloads,
+                                     [] { return QDateTime::currentDateTime(); }, owner.localisation.translator(),
+                                     [this] { return owner.localisation.activeLanguage(); },
+                                     [] { return std::string("id"); }, []() -> Result<void> { return {}; }},
+                0),
+          state(owner.state)
     {
-        view = new WindowView({state, flows, host, dialogs, scheme, QLocale::system()}, &window);
+        view = new WindowView({state, flows, host, owner.dialogs, scheme, QLocale::system()}, &window);
         window.setCentralWidget(view);
         window.resize(1280, 800);
         window.show();
@@ -115,25 +91,13 @@ struct BenchWindow {
         window.repaint();
     }
 
-    static Workspace workspaceOf(std::vector<Project> projects)
-    {
-        Workspace workspace;
-        workspace.projects = std::move(projects);
-        workspace.activeProjectId = workspace.projects.front().id;
-        return workspace;
-    }
-
-    MemorySettingsStore store;
-    Settings settings;
-    Localisation localisation;
-    TemplateLibrary templates;
-    NoDialogs dialogs;
+    BenchState owner;
     NoDownloads downloads;
     LightScheme scheme;
     QtTimers timers;
     HostApi host;
-    WorkspaceState state;
     FileWorkflows flows;
+    WorkspaceState& state;
     QMainWindow window;
     WindowView* view = nullptr;
 };

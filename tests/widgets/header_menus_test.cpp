@@ -10,6 +10,7 @@
 #include "ui/shell/settings.h"
 #include "ui/shell/widgets/menus/menu_label.h"
 
+#include "tests/support/ui/widget_application.h"
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -29,14 +30,7 @@ namespace {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "header_menus_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return nivora::testing::widgetApplication();
 }
 
 QString u(const char* text)

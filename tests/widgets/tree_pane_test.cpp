@@ -7,6 +7,7 @@
 #include "ui/outline/widgets/tree_menu_panel.h"
 #include "ui/outline/widgets/tree_rows_model.h"
 
+#include "tests/support/ui/widget_application.h"
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -27,16 +28,7 @@ namespace {
 
 QApplication& application()
 {
-    static int argc = 1;
-    static char name[] = "tree_pane_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* created = new QApplication(argc, argv);
-        created->setQuitOnLastWindowClosed(false);
-        return created;
-    }();
-    return *app;
+    return nivora::testing::widgetApplication();
 }
 
 // The real pane in a window of its own, over the state owner, with a project written as an
