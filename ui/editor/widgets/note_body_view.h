@@ -4,6 +4,8 @@
 
 #include <QTextEdit>
 
+#include <functional>
+
 namespace nivora {
 
 class EditorEngine;
@@ -30,6 +32,11 @@ public:
         updatePlaceholder();
     }
     void updatePlaceholder();
+    // Asked on a primary press with the character under the pointer; true takes the click (a
+    // followed link), so the view neither moves the cursor nor starts a selection.
+    void setPrimaryClickHandler(std::function<bool(int character)> handler) { m_primaryClick = std::move(handler); }
+    // The character under a viewport point, or -1 off the text.
+    int characterAt(const QPoint& viewportPoint) const;
     // Colours of list markers, quotation bars and code backgrounds.
     void setDecorationLook(const BodyDecorationLook& look)
     {
@@ -49,6 +56,8 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -63,6 +72,8 @@ private:
     BodyDecorationLook m_decorations;
     QString m_placeholder;
     bool m_mirroring = false;
+    std::function<bool(int)> m_primaryClick;
+    bool m_clickTaken = false;
 };
 
 } // namespace nivora

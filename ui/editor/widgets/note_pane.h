@@ -11,9 +11,15 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QTimer;
 
 namespace nivora {
 
+class AnchorPicker;
+class DialogService;
+class HostApi;
+class NodeLinkPicker;
+class WebLinkPicker;
 class EditorEngine;
 class NoteBodyView;
 class NoteSearchBar;
@@ -34,6 +40,8 @@ public:
 
     const std::string& nodeId() const { return m_nodeId; }
     void setPalette(const Palette& palette);
+    // Clicked web links open through the host; its failures are shown by the dialogs.
+    void setHost(const HostApi& host, DialogService& dialogs);
 
     EditorEngine& engine() const { return *m_engine; }
     NoteBodyView* body() const { return m_body; }
@@ -42,6 +50,9 @@ public:
     NoteTagsRow* tagsRow() const { return m_tags; }
     QComboBox* themeSelector() const { return m_theme; }
     QLabel* themeHeading() const { return m_heading; }
+    NodeLinkPicker* nodeLinkPicker() const { return m_nodeLinkPicker; }
+    WebLinkPicker* webLinkPicker() const { return m_webLinkPicker; }
+    AnchorPicker* anchorPicker() const { return m_anchorPicker; }
 
 private:
     const OutlineNode* node() const;
@@ -53,6 +64,14 @@ private:
     void refreshToolbar();
     void refreshHighlights(bool scroll);
     void runTool(NoteTool tool);
+    void openPicker(NoteTool tool);
+    // A primary click on a node or web link follows it; true when it did.
+    bool followLinkAt(int character);
+    void openExternal(const QString& address);
+    // The anchor request in force: cursor on it at the next turn, scrolled there one later.
+    void requestAnchor(const QString& anchorId);
+    void placeOnAnchor();
+    void scrollToCursor();
 
     WorkspaceState& m_state;
     std::string m_nodeId;
@@ -68,6 +87,14 @@ private:
     QLabel* m_heading = nullptr;
     NoteTagsRow* m_tags = nullptr;
     NoteBodyView* m_body = nullptr;
+    NodeLinkPicker* m_nodeLinkPicker = nullptr;
+    WebLinkPicker* m_webLinkPicker = nullptr;
+    AnchorPicker* m_anchorPicker = nullptr;
+    const HostApi* m_host = nullptr;
+    DialogService* m_dialogs = nullptr;
+    std::string m_anchorRequest;
+    QTimer* m_anchorFrame = nullptr;
+    QTimer* m_anchorScroll = nullptr;
 };
 
 } // namespace nivora

@@ -1,0 +1,46 @@
+#include "ui/editor/note_mark_lookup.h"
+
+#include "ui/body/body_schema.h"
+#include "ui/editor/editor_format.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace nivora {
+
+std::optional<boost::json::object> markAtCharacter(const QTextDocument& document, int position,
+                                                   std::string_view markType)
+{
+    if (position < 0 || position >= document.characterCount() - 1) return std::nullopt;
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid() || position >= block.position() + block.length() - 1) return std::nullopt;
+    // A cursor's format is that of the character before it.
+    QTextCursor after(const_cast<QTextDocument*>(&document));
+    after.setPosition(position + 1);
+    return marksOf(after.charFormat())[std::size_t(markRank(markType))];
+}
+
+std::string markText(const boost::json::object& attrs, std::string_view key)
+{
+    const boost::json::value* value = attrs.if_contains(key);
+    if (!value || !value->is_string()) return {};
+    return std::string(value->as_string());
+}
+
+int anchorPosition(const QTextDocument& document, const std::string& anchorId)
+{
+    if (anchorId.empty()) return -1;
+    const std::size_t rank = std::size_t(markRank("outlineAnchor"));
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid()) continue;
+            const std::optional<boost::json::object> anchor = marksOf(fragment.charFormat())[rank];
+            if (anchor && markText(*anchor, "id") == anchorId) return fragment.position();
+        }
+    }
+    return -1;
+}
+
+} // namespace nivora
