@@ -18,7 +18,9 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -579,4 +581,87 @@ TEST(NotePaneLinks, TheAnchorFieldKeepsIdCharactersAndRefusesAnExistingId)
     EXPECT_NE(rig.storedBody().find(R"("marks":[{"type":"outlineAnchor","attrs":{"id":"sec-2"}}],"text":"two")"),
               std::string::npos)
         << rig.storedBody();
+}
+
+TEST(NotePaneLinks, TheNodeLinkPickerNeedsANodeAndAnAnchorAndReplacesAWebLink)
+{
+    PaneRig rig(
+        {markedNode("a",
+                    R"({"type":"text","text":"web","marks":[{"type":"externalLink","attrs":)"
+                    R"({"href":"https://example.com/"}}]})"),
+         markedNode("b", R"({"type":"text","text":"Part","marks":[{"type":"outlineAnchor","attrs":{"id":"p1"}}]})")});
+    QTextCursor select(rig.body()->document());
+    select.setPosition(0);
+    select.setPosition(3, QTextCursor::KeepAnchor);
+    rig.body()->setTextCursor(select);
+    NodeLinkPicker* picker = rig.pane->nodeLinkPicker();
+    QTest::mouseClick(rig.pane->toolbar()->button(NoteTool::NodeLink), Qt::LeftButton);
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_TRUE(rig.body()->hasFocus());
+    // Preset to the first target (this note, without anchors): nothing to link to yet.
+    EXPECT_EQ(picker->nodeChoice()->currentIndex(), 1);
+    EXPECT_EQ(picker->anchorChoice()->count(), 1);
+    EXPECT_FALSE(picker->confirmButton()->isEnabled());
+    picker->nodeChoice()->setCurrentIndex(2);
+    ASSERT_EQ(picker->anchorChoice()->count(), 2);
+    EXPECT_EQ(picker->anchorChoice()->itemText(1), QStringLiteral("p1 — Part"));
+    EXPECT_FALSE(picker->confirmButton()->isEnabled());
+    picker->anchorChoice()->setCurrentIndex(1);
+    ASSERT_TRUE(picker->confirmButton()->isEnabled());
+    QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+    EXPECT_FALSE(picker->isVisible());
+    const std::string stored = rig.storedBody();
+    EXPECT_NE(stored.find(R"("targetNodeId":"b","targetAnchorId":"p1")"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("externalLink"), std::string::npos) << stored;
+
+    // The button opens and closes the picker.
+    QTest::mouseClick(rig.pane->toolbar()->button(NoteTool::NodeLink), Qt::LeftButton);
+    EXPECT_TRUE(picker->isVisible());
+    QTest::mouseClick(rig.pane->toolbar()->button(NoteTool::NodeLink), Qt::LeftButton);
+    EXPECT_FALSE(picker->isVisible());
+}
+
+TEST(NotePaneLinks, TheMarkMenuShowsTheIdAndRemovesMarksUnlessLocked)
+{
+    const std::string texts = R"({"type":"text","text":"plain "},)"
+                              R"({"type":"text","text":"both","marks":[{"type":"externalLink","attrs":)"
+                              R"({"href":"https://example.com/"}},{"type":"outlineAnchor","attrs":{"id":"s-1"}}]})";
+    for (const bool locked : {true, false}) {
+        PaneRig rig({markedNode("a", texts, locked)});
+        const auto rightClick = [&](int position) {
+            const QPoint at = rig.body()
+                                  ->cursorRect([&] {
+                                      QTextCursor cursor(rig.body()->document());
+                                      cursor.setPosition(position);
+                                      return cursor;
+                                  }())
+                                  .center()
+                + QPoint(3, 0);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, rig.body()->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(rig.body()->viewport(), &event);
+        };
+        rightClick(1); // plain text: the standard menu, not ours
+        EXPECT_EQ(rig.pane->markMenu(), nullptr);
+        rightClick(8);
+        QMenu* menu = rig.pane->markMenu();
+        ASSERT_NE(menu, nullptr);
+        const auto* label = menu->findChild<QLabel*>(QStringLiteral("markMenuAnchorId"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("ID: <code>s-1</code>"));
+        QStringList entries;
+        for (QAction* action : menu->actions()) {
+            if (action->text().isEmpty()) continue;
+            entries << action->text();
+            EXPECT_EQ(action->isEnabled(), !locked) << action->text().toStdString();
+        }
+        EXPECT_EQ(entries, (QStringList{QStringLiteral("外部リンクを削除"), QStringLiteral("ページ内リンクIDを削除")}));
+        if (locked) {
+            menu->close();
+            continue;
+        }
+        menu->actions().last()->trigger();
+        const std::string stored = rig.storedBody();
+        EXPECT_EQ(stored.find("outlineAnchor"), std::string::npos) << stored;
+        EXPECT_NE(stored.find("externalLink"), std::string::npos) << stored;
+    }
 }

@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <vector>
+
 namespace nivora {
 
 std::optional<boost::json::object> markAtCharacter(const QTextDocument& document, int position,
@@ -19,6 +21,31 @@ std::optional<boost::json::object> markAtCharacter(const QTextDocument& document
     QTextCursor after(const_cast<QTextDocument*>(&document));
     after.setPosition(position + 1);
     return marksOf(after.charFormat())[std::size_t(markRank(markType))];
+}
+
+std::optional<MarkedPiece> markedPieceAt(const QTextDocument& document, int position)
+{
+    if (position < 0 || position >= document.characterCount() - 1) return std::nullopt;
+    const QTextBlock block = document.findBlock(position);
+    if (!block.isValid()) return std::nullopt;
+    // Fragments split by formats that differ outside the marks join into one piece.
+    std::vector<std::pair<QTextFragment, MarkSet>> fragments;
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().isValid()) fragments.emplace_back(it.fragment(), marksOf(it.fragment().charFormat()));
+    for (std::size_t i = 0; i < fragments.size(); ++i) {
+        const QTextFragment& fragment = fragments[i].first;
+        if (position < fragment.position() || position >= fragment.position() + fragment.length()) continue;
+        std::size_t first = i;
+        std::size_t last = i;
+        while (first > 0 && fragments[first - 1].second == fragments[i].second) --first;
+        while (last + 1 < fragments.size() && fragments[last + 1].second == fragments[i].second) ++last;
+        const MarkSet& marks = fragments[i].second;
+        return MarkedPiece{fragments[first].first.position(),
+                           fragments[last].first.position() + fragments[last].first.length(),
+                           marks[std::size_t(markRank("outlineLink"))], marks[std::size_t(markRank("externalLink"))],
+                           marks[std::size_t(markRank("outlineAnchor"))]};
+    }
+    return std::nullopt;
 }
 
 std::string markText(const boost::json::object& attrs, std::string_view key)

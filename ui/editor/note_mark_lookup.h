@@ -16,6 +16,18 @@ namespace nivora {
 std::optional<boost::json::object> markAtCharacter(const QTextDocument& document, int position,
                                                    std::string_view markType);
 
+// A run of text with the same marks, and its link and anchor marks.
+struct MarkedPiece {
+    int from = 0;
+    int to = 0;
+    std::optional<boost::json::object> nodeLink;
+    std::optional<boost::json::object> webLink;
+    std::optional<boost::json::object> anchor;
+};
+
+// The piece holding the character at `position`, within its block.
+std::optional<MarkedPiece> markedPieceAt(const QTextDocument& document, int position);
+
 // A text attribute of a mark; empty when absent or not text.
 std::string markText(const boost::json::object& attrs, std::string_view key);
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QContextMenuEvent>
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -242,6 +243,15 @@ void NoteBodyView::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QTextEdit::mouseReleaseEvent(event);
+}
+
+void NoteBodyView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_contextMenu && m_contextMenu(characterAt(event->pos()), event->pos())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::contextMenuEvent(event);
 }
 
 void NoteBodyView::showEvent(QShowEvent* event)

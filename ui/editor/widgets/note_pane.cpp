@@ -21,6 +21,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QWidgetAction>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
@@ -116,6 +118,8 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     column->addWidget(m_sheet, 1);
     setFocusProxy(m_body);
     m_body->setPrimaryClickHandler([this](int character) { return followLinkAt(character); });
+    m_body->setContextMenuHandler(
+        [this](int character, const QPoint& point) { return openMarkMenu(character, point); });
 
     // The engine reports to the state owner from now on.
     m_engine->onChange = [this](const Body& body) { m_state.updateActiveProject(replaceNodeBody(m_nodeId, body)); };
@@ -350,6 +354,55 @@ bool NotePane::followLinkAt(int character)
         return true;
     }
     return false;
+}
+
+QMenu* NotePane::markMenu() const
+{
+    return m_markMenu.data();
+}
+
+bool NotePane::openMarkMenu(int character, const QPoint& viewportPoint)
+{
+    const std::optional<MarkedPiece> piece = markedPieceAt(*m_body->document(), character);
+    if (!piece || (!piece->nodeLink && !piece->webLink && !piece->anchor)) return false;
+    if (m_markMenu) m_markMenu->close();
+    const Translate translate = m_state.translator();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_markMenu = menu;
+    if (piece->anchor) {
+        auto* label = new QLabel(QStringLiteral("ID: <code>%1</code>")
+                                     .arg(QString::fromStdString(markText(*piece->anchor, "id")).toHtmlEscaped()),
+                                 menu);
+        label->setObjectName(QStringLiteral("markMenuAnchorId"));
+        label->setTextFormat(Qt::RichText);
+        label->setContentsMargins(12, 4, 12, 4);
+        auto* holder = new QWidgetAction(menu);
+        holder->setDefaultWidget(label);
+        menu->addAction(holder);
+    }
+    const bool editable = m_engine->isEditable();
+    const int from = piece->from;
+    const int to = piece->to;
+    const auto offer = [&](const char* text, const char* markType) {
+        QAction* removal = menu->addAction(translate(QString::fromUtf8(text)));
+        removal->setEnabled(editable);
+        connect(removal, &QAction::triggered, this, [this, from, to, markType] {
+            m_engine->run(removeMark(from, to, markType));
+            m_body->showEngineSelection();
+            refreshToolbar();
+        });
+    };
+    if (piece->nodeLink) offer("ノードリンクを削除", "outlineLink");
+    if (piece->webLink) offer("外部リンクを削除", "externalLink");
+    if (piece->anchor) offer("ページ内リンクIDを削除", "outlineAnchor");
+    // Kept inside the window: its left edge at most 228 pixels, its top at most 100 from the far edges.
+    QWidget* frame = window();
+    QPoint at = m_body->viewport()->mapTo(frame, viewportPoint);
+    at.setX(std::max(0, std::min(at.x(), frame->width() - 228)));
+    at.setY(std::max(0, std::min(at.y(), frame->height() - 100)));
+    menu->popup(frame->mapToGlobal(at));
+    return true;
 }
 
 void NotePane::openExternal(const QString& address)

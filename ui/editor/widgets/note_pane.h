@@ -3,6 +3,7 @@
 #include "ui/editor/widgets/note_toolbar.h"
 #include "ui/look/palette.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -11,6 +12,7 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMenu;
 class QTimer;
 
 namespace nivora {
@@ -53,6 +55,8 @@ public:
     NodeLinkPicker* nodeLinkPicker() const { return m_nodeLinkPicker; }
     WebLinkPicker* webLinkPicker() const { return m_webLinkPicker; }
     AnchorPicker* anchorPicker() const { return m_anchorPicker; }
+    // The open mark context menu, if any.
+    QMenu* markMenu() const;
 
 private:
     const OutlineNode* node() const;
@@ -68,6 +72,8 @@ private:
     // A primary click on a node or web link follows it; true when it did.
     bool followLinkAt(int character);
     void openExternal(const QString& address);
+    // A right-click on a node link, web link or anchor: the menu removing them; false elsewhere.
+    bool openMarkMenu(int character, const QPoint& viewportPoint);
     // The anchor request in force: cursor on it at the next turn, scrolled there one later.
     void requestAnchor(const QString& anchorId);
     void placeOnAnchor();
@@ -95,6 +101,7 @@ private:
     std::string m_anchorRequest;
     QTimer* m_anchorFrame = nullptr;
     QTimer* m_anchorScroll = nullptr;
+    QPointer<QMenu> m_markMenu;
 };
 
 } // namespace nivora
