@@ -492,6 +492,20 @@ TEST(NotePaneLinks, AWebLinkOpensThroughTheHostAndAFailureIsShown)
     EXPECT_EQ(rig.owner.dialogs.messages.front(), QStringLiteral("外部リンクを開けませんでした: no browser"));
 }
 
+TEST(NotePaneLinks, ATypedAddressOpensFromAnEditableNoteOnly)
+{
+    const std::string texts = R"({"type":"text","text":"x.org","marks":[{"type":"link","attrs":)"
+                              R"({"href":"http://x.org","target":"_blank"}}]})";
+    for (const bool locked : {false, true}) {
+        PaneRig rig({markedNode("a", texts, locked)});
+        FakeHostCalls calls;
+        HostApi host(calls.caller());
+        rig.pane->setHost(host, rig.owner.dialogs);
+        clickCharacter(rig.body(), 2);
+        EXPECT_EQ(calls.callsOf("open_external_url").size(), locked ? 0u : 1u) << locked;
+    }
+}
+
 TEST(NotePaneLinks, AnAnchorRequestPutsTheCursorOnTheAnchorOnOpeningAndWhenRaised)
 {
     PaneRig rig(

@@ -15,6 +15,7 @@
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/settings.h"
 #include "ui/shell/workspace_state.h"
+#include "ui/text/allowed_addresses.h"
 #include "ui/text/web_address.h"
 
 #include <QComboBox>
@@ -349,6 +350,15 @@ bool NotePane::followLinkAt(int character)
     if (const auto link = markAtCharacter(document, character, "externalLink")) {
         // Only http and https addresses leave the program.
         const std::string address = normalizeWebAddress(markText(*link, "href"));
+        if (address.empty()) return false;
+        openExternal(QString::fromStdString(address));
+        return true;
+    }
+    // A typed address opens in the browser from an editable note; in a locked one it is text.
+    // Only http and https leave the program: other allowed schemes stay unopened.
+    if (const auto link = markAtCharacter(document, character, "link"); link && m_engine->isEditable()) {
+        const std::string href = markText(*link, "href");
+        const std::string address = isAllowedLinkAddress(href) ? normalizeWebAddress(href) : std::string();
         if (address.empty()) return false;
         openExternal(QString::fromStdString(address));
         return true;
