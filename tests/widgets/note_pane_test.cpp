@@ -679,3 +679,20 @@ TEST(NotePaneLinks, TheMarkMenuShowsTheIdAndRemovesMarksUnlessLocked)
         EXPECT_NE(stored.find("externalLink"), std::string::npos) << stored;
     }
 }
+
+TEST(NotePaneLinks, AnAnchorFarDownIsScrolledToTheMiddle)
+{
+    std::string paragraphs;
+    for (int i = 0; i < 120; ++i) paragraphs += R"({"type":"paragraph","content":[{"type":"text","text":"line"}]},)";
+    OutlineNode node = noteNode("a", "");
+    node.body = makeBody(boost::json::parse(
+        R"({"type":"doc","content":[)" + paragraphs
+        + R"({"type":"paragraph","content":[{"type":"text","text":"goal","marks":[{"type":"outlineAnchor","attrs":{"id":"end"}}]}]},)"
+        + paragraphs + R"({"type":"paragraph"}]})"));
+    PaneRig rig({node});
+    rig.owner.state.followNodeLink("a", "end", "");
+    QTRY_VERIFY(rig.body()->verticalScrollBar()->value() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(rig.body()->cursorRect().center().y() - rig.body()->viewport()->height() / 2) <= 20, 2000);
+    EXPECT_EQ(rig.pane->engine().selection().position, 120 * 5);
+}

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QWidgetAction>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -451,7 +452,16 @@ void NotePane::scrollToCursor()
 {
     const QRect rect = m_body->cursorRect();
     QScrollBar* bar = m_body->verticalScrollBar();
-    bar->setValue(bar->value() + rect.center().y() - m_body->viewport()->height() / 2);
+    const int target = std::clamp(bar->value() + rect.center().y() - m_body->viewport()->height() / 2, bar->minimum(),
+                                  bar->maximum());
+    if (target == bar->value()) return;
+    // Smoothly, so the reader sees where the link led; a newer request stops this one.
+    auto* glide = new QPropertyAnimation(bar, "value", m_anchorScroll);
+    glide->setDuration(220);
+    glide->setEasingCurve(QEasingCurve::OutCubic);
+    glide->setEndValue(target);
+    connect(m_anchorFrame, &QTimer::timeout, glide, &QPropertyAnimation::stop);
+    glide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void NotePane::refreshHighlights(bool scroll)
