@@ -27,6 +27,7 @@ NoteLinkPicker::NoteLinkPicker(const Translate& translate, const QString& name, 
                                const QString& hint, const QString& confirmText, QWidget* parent)
     : QFrame(parent), m_translate(translate)
 {
+    setObjectName(QStringLiteral("notePicker"));
     setAccessibleName(translate(name));
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);

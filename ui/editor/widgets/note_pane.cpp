@@ -500,7 +500,9 @@ void NotePane::setPalette(const Palette& palette)
     m_palette = &palette;
     setStyleSheet(QStringLiteral("#notePane { background: %1; }"
                                  "#noteSheet { background: %2; border: 1px solid %3; border-radius: 10px; }"
-                                 "#noteBody { background: %2; color: %4; }")
+                                 "#noteBody { background: %2; color: %4; }"
+                                 "#notePicker { background: %2; border: 1px solid %3; border-radius: 8px; }"
+                                 "#notePicker QLabel { color: %4; }")
                       .arg(palette.chrome.name(), palette.sheet.name(), palette.line.name(), palette.ink.name()));
     m_search->setPalette(palette);
     applyTheme();
