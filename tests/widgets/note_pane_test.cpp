@@ -7,6 +7,7 @@
 #include "ui/editor/editor_serializer.h"
 #include "ui/editor/widgets/note_body_decorations.h"
 #include "ui/editor/widgets/note_body_view.h"
+#include "ui/editor/widgets/note_link_pickers.h"
 #include "ui/editor/widgets/note_search_bar.h"
 #include "ui/editor/widgets/note_tags_row.h"
 #include "ui/editor/widgets/note_toolbar.h"
@@ -17,7 +18,10 @@
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -71,6 +75,27 @@ struct PaneRig {
     StateRig owner;
     std::unique_ptr<NotePane> pane;
 };
+
+// A node whose body is one paragraph of the given text elements (JSON, comma-separated).
+OutlineNode markedNode(const std::string& id, const std::string& texts, bool locked = false)
+{
+    OutlineNode node = noteNode(id, "", locked);
+    node.body = makeBody(
+        boost::json::parse(R"({"type":"doc","content":[{"type":"paragraph","content":[)" + texts + "]}]}"));
+    return node;
+}
+
+// A primary click in the middle of the character at `position`.
+void clickCharacter(NoteBodyView* body, int position)
+{
+    QTextCursor at(body->document());
+    at.setPosition(position);
+    const QRect before = body->cursorRect(at);
+    at.setPosition(position + 1);
+    const QRect after = body->cursorRect(at);
+    QTest::mouseClick(body->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint((before.x() + after.x()) / 2, before.center().y()));
+}
 
 // Japanese text arrives from the input method as a committed string.
 void commit(QWidget* target, const QString& text)
@@ -420,4 +445,254 @@ TEST(NoteBodyLook, AnAnchorIsFollowedByRoomForItsBadgeAndOpensUnchanged)
     EXPECT_NEAR(lastAnchorLetter - QFontMetricsF(font).horizontalAdvance(QLatin1Char('e')),
                 anchorBadgeRoom(font, QStringLiteral("sec")), 1.0);
     EXPECT_LT(plainLetter, lastAnchorLetter / 2);
+}
+
+TEST(NotePaneLinks, ClickingANodeLinkSelectsItsTargetAlsoInALockedNote)
+{
+    for (const bool locked : {false, true}) {
+        PaneRig rig({markedNode("a",
+                                R"({"type":"text","text":"go "},)"
+                                R"({"type":"text","text":"there","marks":[{"type":"outlineLink","attrs":)"
+                                R"({"targetNodeId":"b","targetAnchorId":"sec","targetText":null}}]})",
+                                locked),
+                     noteNode("b", "target")});
+        QSignalSpy links(&rig.owner.state, &WorkspaceState::nodeLinkNotified);
+        clickCharacter(rig.body(), 1); // plain text: nothing is followed
+        EXPECT_EQ(links.count(), 0);
+        clickCharacter(rig.body(), 5);
+        ASSERT_EQ(links.count(), 1) << locked;
+        ASSERT_NE(rig.owner.state.selectedNode(), nullptr);
+        EXPECT_EQ(rig.owner.state.selectedNode()->id, "b") << locked;
+        EXPECT_EQ(rig.owner.state.searchLinks().anchorRequestId, "sec");
+        // The click did nothing else: the cursor stayed where the plain click put it.
+        EXPECT_EQ(rig.body()->textCursor().position(), rig.pane->engine().selection().position);
+    }
+}
+
+TEST(NotePaneLinks, AWebLinkOpensThroughTheHostAndAFailureIsShown)
+{
+    PaneRig rig({markedNode("a",
+                            R"({"type":"text","text":"site","marks":[{"type":"externalLink","attrs":)"
+                            R"({"href":" https://Example.com/a b "}}]},)"
+                            R"({"type":"text","text":"bad","marks":[{"type":"externalLink","attrs":)"
+                            R"j({"href":"javascript:alert(1)"}}]})j")});
+    FakeHostCalls calls;
+    HostApi host(calls.caller());
+    rig.pane->setHost(host, rig.owner.dialogs);
+
+    clickCharacter(rig.body(), 5); // "bad": not an http(s) address, never sent
+    EXPECT_TRUE(calls.callsOf("open_external_url").empty());
+    clickCharacter(rig.body(), 1);
+    const auto sent = calls.callsOf("open_external_url");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(boost::json::serialize(sent.front()->arguments).find("https://example.com/a%20b"), std::string::npos)
+        << boost::json::serialize(sent.front()->arguments);
+    ASSERT_TRUE(calls.fail("open_external_url", "no browser"));
+    ASSERT_EQ(rig.owner.dialogs.messages.size(), 1u);
+    EXPECT_EQ(rig.owner.dialogs.messages.front(), QStringLiteral("外部リンクを開けませんでした: no browser"));
+}
+
+TEST(NotePaneLinks, ATypedAddressOpensFromAnEditableNoteOnly)
+{
+    const std::string texts = R"({"type":"text","text":"x.org","marks":[{"type":"link","attrs":)"
+                              R"({"href":"http://x.org","target":"_blank"}}]})";
+    for (const bool locked : {false, true}) {
+        PaneRig rig({markedNode("a", texts, locked)});
+        FakeHostCalls calls;
+        HostApi host(calls.caller());
+        rig.pane->setHost(host, rig.owner.dialogs);
+        clickCharacter(rig.body(), 2);
+        EXPECT_EQ(calls.callsOf("open_external_url").size(), locked ? 0u : 1u) << locked;
+    }
+}
+
+TEST(NotePaneLinks, AnAnchorRequestPutsTheCursorOnTheAnchorOnOpeningAndWhenRaised)
+{
+    PaneRig rig(
+        {noteNode("a", "first"),
+         markedNode("b",
+                    R"({"type":"text","text":"intro "},)"
+                    R"({"type":"text","text":"here","marks":[{"type":"outlineAnchor","attrs":{"id":"sec"}}]},)"
+                    R"({"type":"text","text":" and "},)"
+                    R"({"type":"text","text":"two","marks":[{"type":"outlineAnchor","attrs":{"id":"two"}}]})")});
+    // Following a link into this note's own anchor: the request arrives while the pane is open.
+    rig.owner.state.followNodeLink("a", "", "");
+    rig.pane = std::make_unique<NotePane>(rig.owner.state, "b");
+    rig.pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.pane.get()));
+    rig.owner.state.followNodeLink("b", "two", "");
+    EXPECT_NE(rig.pane->engine().selection().position, 15); // not before the next turn
+    QTRY_COMPARE(rig.pane->engine().selection().position, 15);
+    EXPECT_EQ(rig.body()->textCursor().position(), 15);
+
+    // A pane built while a request is in force opens on it; an unknown id leaves the cursor.
+    rig.owner.state.followNodeLink("b", "sec", "");
+    rig.pane = std::make_unique<NotePane>(rig.owner.state, "b");
+    rig.pane->show();
+    QTRY_COMPARE(rig.pane->engine().selection().position, 6);
+    rig.owner.state.followNodeLink("b", "missing", "");
+    QTest::qWait(20);
+    EXPECT_EQ(rig.pane->engine().selection().position, 6);
+}
+
+TEST(NotePaneLinks, TheWebLinkPickerLinksTheRememberedSelection)
+{
+    PaneRig rig({markedNode("a",
+                            R"({"type":"text","text":"alpha "},)"
+                            R"({"type":"text","text":"beta","marks":[{"type":"outlineLink","attrs":)"
+                            R"({"targetNodeId":"a","targetAnchorId":"x","targetText":null}}]})")});
+    QTextCursor select(rig.body()->document());
+    select.setPosition(6);
+    select.setPosition(10, QTextCursor::KeepAnchor);
+    rig.body()->setTextCursor(select);
+    WebLinkPicker* picker = rig.pane->webLinkPicker();
+    QTest::mouseClick(rig.pane->toolbar()->button(NoteTool::WebLink), Qt::LeftButton);
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_TRUE(picker->addressField()->hasFocus());
+    EXPECT_FALSE(picker->confirmButton()->isEnabled());
+
+    // The cursor moves meanwhile; the picker keeps the range it opened on.
+    QTextCursor elsewhere(rig.body()->document());
+    elsewhere.setPosition(1);
+    rig.body()->setTextCursor(elsewhere);
+    picker->addressField()->setFocus();
+    QTest::keyClicks(picker->addressField(), "ftp://x");
+    EXPECT_FALSE(picker->confirmButton()->isEnabled());
+    picker->addressField()->clear();
+    QTest::keyClicks(picker->addressField(), "https://example.com");
+    ASSERT_TRUE(picker->confirmButton()->isEnabled());
+    QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+
+    EXPECT_FALSE(picker->isVisible());
+    const std::string stored = rig.storedBody();
+    EXPECT_NE(stored.find(R"("marks":[{"type":"externalLink","attrs":{"href":"https://example.com/"}}],"text":"beta")"),
+              std::string::npos)
+        << stored;
+    EXPECT_EQ(stored.find("outlineLink"), std::string::npos) << stored;
+    EXPECT_NE(stored.find(R"({"type":"text","text":"alpha "})"), std::string::npos) << stored;
+}
+
+TEST(NotePaneLinks, TheAnchorFieldKeepsIdCharactersAndRefusesAnExistingId)
+{
+    PaneRig rig({markedNode("a",
+                            R"({"type":"text","text":"one ","marks":[{"type":"outlineAnchor","attrs":{"id":"sec"}}]},)"
+                            R"({"type":"text","text":"two"})")});
+    QTextCursor select(rig.body()->document());
+    select.setPosition(4);
+    select.setPosition(7, QTextCursor::KeepAnchor);
+    rig.body()->setTextCursor(select);
+    AnchorPicker* picker = rig.pane->anchorPicker();
+    QTest::mouseClick(rig.pane->toolbar()->button(NoteTool::Anchor), Qt::LeftButton);
+    ASSERT_TRUE(picker->isVisible());
+    QTest::keyClicks(picker->idField(), "s e/c");
+    EXPECT_EQ(picker->idField()->text(), QStringLiteral("sec"));
+    EXPECT_FALSE(picker->confirmButton()->isEnabled());
+    commit(picker->idField(), QStringLiteral("é-2"));
+    EXPECT_EQ(picker->idField()->text(), QStringLiteral("sec-2"));
+    ASSERT_TRUE(picker->confirmButton()->isEnabled());
+    QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+    EXPECT_FALSE(picker->isVisible());
+    EXPECT_NE(rig.storedBody().find(R"("marks":[{"type":"outlineAnchor","attrs":{"id":"sec-2"}}],"text":"two")"),
+              std::string::npos)
+        << rig.storedBody();
+}
+
+TEST(NotePaneLinks, TheNodeLinkPickerNeedsANodeAndAnAnchorAndReplacesAWebLink)
+{
+    PaneRig rig(
+        {markedNode("a",
+                    R"({"type":"text","text":"web","marks":[{"type":"externalLink","attrs":)"
+                    R"({"href":"https://example.com/"}}]})"),
+         markedNode("b", R"({"type":"text","text":"Part","marks":[{"type":"outlineAnchor","attrs":{"id":"p1"}}]})")});
+    QTextCursor select(rig.body()->document());
+    select.setPosition(0);
+    select.setPosition(3, QTextCursor::KeepAnchor);
+    rig.body()->setTextCursor(select);
+    NodeLinkPicker* picker = rig.pane->nodeLinkPicker();
+    QTest::mouseClick(rig.pane->toolbar()->button(NoteTool::NodeLink), Qt::LeftButton);
+    ASSERT_TRUE(picker->isVisible());
+    EXPECT_TRUE(rig.body()->hasFocus());
+    // Preset to the first target (this note, without anchors): nothing to link to yet.
+    EXPECT_EQ(picker->nodeChoice()->currentIndex(), 1);
+    EXPECT_EQ(picker->anchorChoice()->count(), 1);
+    EXPECT_FALSE(picker->confirmButton()->isEnabled());
+    picker->nodeChoice()->setCurrentIndex(2);
+    ASSERT_EQ(picker->anchorChoice()->count(), 2);
+    EXPECT_EQ(picker->anchorChoice()->itemText(1), QStringLiteral("p1 — Part"));
+    EXPECT_FALSE(picker->confirmButton()->isEnabled());
+    picker->anchorChoice()->setCurrentIndex(1);
+    ASSERT_TRUE(picker->confirmButton()->isEnabled());
+    QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+    EXPECT_FALSE(picker->isVisible());
+    const std::string stored = rig.storedBody();
+    EXPECT_NE(stored.find(R"("targetNodeId":"b","targetAnchorId":"p1")"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("externalLink"), std::string::npos) << stored;
+
+    // The button opens and closes the picker.
+    QTest::mouseClick(rig.pane->toolbar()->button(NoteTool::NodeLink), Qt::LeftButton);
+    EXPECT_TRUE(picker->isVisible());
+    QTest::mouseClick(rig.pane->toolbar()->button(NoteTool::NodeLink), Qt::LeftButton);
+    EXPECT_FALSE(picker->isVisible());
+}
+
+TEST(NotePaneLinks, TheMarkMenuShowsTheIdAndRemovesMarksUnlessLocked)
+{
+    const std::string texts = R"({"type":"text","text":"plain "},)"
+                              R"({"type":"text","text":"both","marks":[{"type":"externalLink","attrs":)"
+                              R"({"href":"https://example.com/"}},{"type":"outlineAnchor","attrs":{"id":"s-1"}}]})";
+    for (const bool locked : {true, false}) {
+        PaneRig rig({markedNode("a", texts, locked)});
+        const auto rightClick = [&](int position) {
+            const QPoint at = rig.body()
+                                  ->cursorRect([&] {
+                                      QTextCursor cursor(rig.body()->document());
+                                      cursor.setPosition(position);
+                                      return cursor;
+                                  }())
+                                  .center()
+                + QPoint(3, 0);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, rig.body()->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(rig.body()->viewport(), &event);
+        };
+        rightClick(1); // plain text: the standard menu, not ours
+        EXPECT_EQ(rig.pane->markMenu(), nullptr);
+        rightClick(8);
+        QMenu* menu = rig.pane->markMenu();
+        ASSERT_NE(menu, nullptr);
+        const auto* label = menu->findChild<QLabel*>(QStringLiteral("markMenuAnchorId"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QStringLiteral("ID: <code>s-1</code>"));
+        QStringList entries;
+        for (QAction* action : menu->actions()) {
+            if (action->text().isEmpty()) continue;
+            entries << action->text();
+            EXPECT_EQ(action->isEnabled(), !locked) << action->text().toStdString();
+        }
+        EXPECT_EQ(entries, (QStringList{QStringLiteral("外部リンクを削除"), QStringLiteral("ページ内リンクIDを削除")}));
+        if (locked) {
+            menu->close();
+            continue;
+        }
+        menu->actions().last()->trigger();
+        const std::string stored = rig.storedBody();
+        EXPECT_EQ(stored.find("outlineAnchor"), std::string::npos) << stored;
+        EXPECT_NE(stored.find("externalLink"), std::string::npos) << stored;
+    }
+}
+
+TEST(NotePaneLinks, AnAnchorFarDownIsScrolledToTheMiddle)
+{
+    std::string paragraphs;
+    for (int i = 0; i < 120; ++i) paragraphs += R"({"type":"paragraph","content":[{"type":"text","text":"line"}]},)";
+    OutlineNode node = noteNode("a", "");
+    node.body = makeBody(boost::json::parse(
+        R"({"type":"doc","content":[)" + paragraphs
+        + R"({"type":"paragraph","content":[{"type":"text","text":"goal","marks":[{"type":"outlineAnchor","attrs":{"id":"end"}}]}]},)"
+        + paragraphs + R"({"type":"paragraph"}]})"));
+    PaneRig rig({node});
+    rig.owner.state.followNodeLink("a", "end", "");
+    QTRY_VERIFY(rig.body()->verticalScrollBar()->value() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        std::abs(rig.body()->cursorRect().center().y() - rig.body()->viewport()->height() / 2) <= 20, 2000);
+    EXPECT_EQ(rig.pane->engine().selection().position, 120 * 5);
 }

@@ -4,6 +4,7 @@
 #include "tests/support/host/sample_projects.h"
 #include "tests/support/ui/fake_color_scheme_source.h"
 #include "tests/support/ui/fake_host_api.h"
+#include "ui/editor/editor_engine.h"
 #include "ui/editor/widgets/note_body_view.h"
 #include "ui/editor/widgets/note_pane.h"
 #include "ui/model/node_factory.h"
@@ -453,4 +454,42 @@ TEST(WindowView, DeletingANodeWithChildrenAsksInThePrompt)
 
     // The last node cannot go.
     EXPECT_FALSE(remove->isEnabled());
+}
+
+TEST(WindowView, NoteLinksOpenTheTargetPaneOnItsAnchorAndWebLinksGoToTheHost)
+{
+    Project project = createBlankProject("計画");
+    project.id = "links";
+    OutlineNode from = createNode("from");
+    from.id = "from";
+    from.body = makeBody(boost::json::parse(
+        R"({"type":"doc","content":[{"type":"paragraph","content":[)"
+        R"({"type":"text","text":"node","marks":[{"type":"outlineLink","attrs":{"targetNodeId":"to","targetAnchorId":"here","targetText":null}}]},)"
+        R"({"type":"text","text":"web","marks":[{"type":"externalLink","attrs":{"href":"https://example.com/"}}]}]}]})"));
+    OutlineNode to = createNode("to");
+    to.id = "to";
+    to.body = makeBody(boost::json::parse(
+        R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"abc "},)"
+        R"({"type":"text","text":"mark","marks":[{"type":"outlineAnchor","attrs":{"id":"here"}}]}]}]})"));
+    project.nodes = NodeList({from, to});
+    project.selectedId = "from";
+    WindowRig rig({project});
+    const auto clickAt = [](NoteBodyView* body, int position) {
+        QTextCursor cursor(body->document());
+        cursor.setPosition(position);
+        QTest::mouseClick(body->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          body->cursorRect(cursor).center() + QPoint(3, 0));
+    };
+
+    NotePane* first = rig.view->notePane();
+    ASSERT_TRUE(first);
+    clickAt(first->body(), 5);
+    ASSERT_EQ(rig.flows.calls.callsOf("open_external_url").size(), 1u);
+    ASSERT_TRUE(rig.flows.calls.answerOk("open_external_url"));
+
+    clickAt(first->body(), 1);
+    ASSERT_EQ(rig.state().selectedNode()->id, "to");
+    NotePane* second = rig.view->notePane();
+    ASSERT_TRUE(second && second != first);
+    QTRY_COMPARE(second->engine().selection().position, 4);
 }

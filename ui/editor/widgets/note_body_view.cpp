@@ -10,6 +10,9 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QContextMenuEvent>
+#include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScrollBar>
 #include <QScopedValueRollback>
@@ -209,6 +212,46 @@ void NoteBodyView::paintEvent(QPaintEvent* event)
     painter.translate(-scroll);
     paintBodyMarkers(painter, *document(), visible, m_decorations);
     paintAnchorBadges(painter, *document(), visible, m_decorations);
+}
+
+int NoteBodyView::characterAt(const QPoint& viewportPoint) const
+{
+    const QPointF inDocument(viewportPoint.x() + horizontalScrollBar()->value(),
+                             viewportPoint.y() + verticalScrollBar()->value());
+    return document()->documentLayout()->hitTest(inDocument, Qt::ExactHit);
+}
+
+void NoteBodyView::mousePressEvent(QMouseEvent* event)
+{
+    m_clickTaken = false;
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && m_primaryClick) {
+        const int character = characterAt(event->position().toPoint());
+        if (character >= 0 && m_primaryClick(character)) {
+            m_clickTaken = true;
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::mousePressEvent(event);
+}
+
+void NoteBodyView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_clickTaken && event->button() == Qt::LeftButton) {
+        m_clickTaken = false;
+        event->accept();
+        return;
+    }
+    QTextEdit::mouseReleaseEvent(event);
+}
+
+void NoteBodyView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_contextMenu && m_contextMenu(characterAt(event->pos()), event->pos())) {
+        event->accept();
+        return;
+    }
+    QTextEdit::contextMenuEvent(event);
 }
 
 void NoteBodyView::showEvent(QShowEvent* event)

@@ -4,6 +4,8 @@
 
 #include <QTextEdit>
 
+#include <functional>
+
 namespace nivora {
 
 class EditorEngine;
@@ -30,6 +32,17 @@ public:
         updatePlaceholder();
     }
     void updatePlaceholder();
+    // Asked on a primary press with the character under the pointer; true takes the click (a
+    // followed link), so the view neither moves the cursor nor starts a selection.
+    void setPrimaryClickHandler(std::function<bool(int character)> handler) { m_primaryClick = std::move(handler); }
+    // Asked on a context-menu request with the character under the pointer (or -1) and the
+    // pointer in viewport coordinates; true when it opened its own menu instead of the standard one.
+    void setContextMenuHandler(std::function<bool(int character, const QPoint& viewportPoint)> handler)
+    {
+        m_contextMenu = std::move(handler);
+    }
+    // The character under a viewport point, or -1 off the text.
+    int characterAt(const QPoint& viewportPoint) const;
     // Colours of list markers, quotation bars and code backgrounds.
     void setDecorationLook(const BodyDecorationLook& look)
     {
@@ -49,6 +62,9 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -63,6 +79,9 @@ private:
     BodyDecorationLook m_decorations;
     QString m_placeholder;
     bool m_mirroring = false;
+    std::function<bool(int)> m_primaryClick;
+    bool m_clickTaken = false;
+    std::function<bool(int, const QPoint&)> m_contextMenu;
 };
 
 } // namespace nivora

@@ -1,20 +1,31 @@
 #include "ui/editor/widgets/note_pane.h"
 
 #include "ui/editor/commands/editor_commands.h"
+#include "ui/body/body_anchors.h"
 #include "ui/editor/editor_engine.h"
+#include "ui/editor/note_mark_lookup.h"
 #include "ui/editor/note_node_edits.h"
 #include "ui/editor/widgets/note_body_view.h"
+#include "ui/editor/widgets/note_link_pickers.h"
 #include "ui/editor/widgets/note_search_bar.h"
 #include "ui/editor/widgets/note_tags_row.h"
 #include "ui/export/printable_page.h"
+#include "ui/host_client/host_api.h"
 #include "ui/look/widgets/fonts.h"
+#include "ui/shell/dialog_service.h"
 #include "ui/shell/settings.h"
 #include "ui/shell/workspace_state.h"
+#include "ui/text/allowed_addresses.h"
+#include "ui/text/web_address.h"
 
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QWidgetAction>
+#include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +41,18 @@ QColor accentOf(const std::string& theme)
 {
     const std::string_view colour = themeAccentColour(theme);
     return QColor(QString::fromLatin1(colour.data(), qsizetype(colour.size())));
+}
+
+std::vector<LinkAnchor> anchorsOf(const boost::json::value& body)
+{
+    std::vector<LinkAnchor> anchors;
+    for (BodyAnchor& anchor : collectAnchors(body)) anchors.push_back({std::move(anchor.id), std::move(anchor.label)});
+    return anchors;
+}
+
+PickerRange rangeOf(const EditorSelection& selection)
+{
+    return {std::min(selection.anchor, selection.position), std::max(selection.anchor, selection.position)};
 }
 
 } // namespace
@@ -64,6 +87,14 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     top->addWidget(m_theme);
     column->addLayout(top);
 
+    // The pickers open between the toolbar and the sheet.
+    m_nodeLinkPicker = new NodeLinkPicker(translate, this);
+    m_webLinkPicker = new WebLinkPicker(translate, this);
+    m_anchorPicker = new AnchorPicker(translate, this);
+    column->addWidget(m_nodeLinkPicker);
+    column->addWidget(m_webLinkPicker);
+    column->addWidget(m_anchorPicker);
+
     m_sheet = new QFrame(this);
     m_sheet->setObjectName(QStringLiteral("noteSheet"));
     auto* sheet = new QVBoxLayout(m_sheet);
@@ -88,6 +119,9 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     sheet->addWidget(m_body, 1);
     column->addWidget(m_sheet, 1);
     setFocusProxy(m_body);
+    m_body->setPrimaryClickHandler([this](int character) { return followLinkAt(character); });
+    m_body->setContextMenuHandler(
+        [this](int character, const QPoint& point) { return openMarkMenu(character, point); });
 
     // The engine reports to the state owner from now on.
     m_engine->onChange = [this](const Body& body) { m_state.updateActiveProject(replaceNodeBody(m_nodeId, body)); };
@@ -123,9 +157,35 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     connect(&state, &WorkspaceState::editorSearchNotified, this,
             [this](const QString& text) { m_search->receive(text); });
 
+    connect(m_nodeLinkPicker, &NodeLinkPicker::linkChosen, this,
+            [this](PickerRange range, const std::string& nodeId, const std::string& anchorId) {
+                m_engine->run(setOutlineLink(range.from, range.to, nodeId, anchorId));
+                m_body->showEngineSelection();
+            });
+    connect(m_webLinkPicker, &WebLinkPicker::linkChosen, this, [this](PickerRange range, const std::string& href) {
+        m_engine->run(setExternalLink(range.from, range.to, href));
+        m_body->showEngineSelection();
+    });
+    connect(m_anchorPicker, &AnchorPicker::anchorChosen, this, [this](PickerRange range, const std::string& id) {
+        m_engine->run(setOutlineAnchor(range.from, range.to, id));
+        m_body->showEngineSelection();
+    });
+
+    m_anchorFrame = new QTimer(this);
+    m_anchorFrame->setSingleShot(true);
+    m_anchorFrame->setInterval(0);
+    connect(m_anchorFrame, &QTimer::timeout, this, &NotePane::placeOnAnchor);
+    m_anchorScroll = new QTimer(this);
+    m_anchorScroll->setSingleShot(true);
+    m_anchorScroll->setInterval(0);
+    connect(m_anchorScroll, &QTimer::timeout, this, &NotePane::scrollToCursor);
+    connect(&state, &WorkspaceState::anchorRequested, this,
+            [this](const QString& anchorId, int) { requestAnchor(anchorId); });
+
     applyTextSize();
     followNode();
     refreshToolbar();
+    requestAnchor(QString::fromStdString(state.searchLinks().anchorRequestId));
 }
 
 NotePane::~NotePane()
@@ -153,6 +213,9 @@ void NotePane::followNode()
         m_body->showEngineSelection();
     }
     m_tags->setTags(shown->tags, shown->locked);
+    m_nodeLinkPicker->setLocked(shown->locked);
+    m_webLinkPicker->setLocked(shown->locked);
+    m_anchorPicker->setLocked(shown->locked);
     m_theme->setEnabled(!shown->locked);
     const int index = m_theme->findData(QString::fromStdString(shown->theme));
     m_theme->setCurrentIndex(std::max(0, index));
@@ -222,17 +285,183 @@ void NotePane::runTool(NoteTool tool)
         case NoteTool::BulletList: m_engine->run(toggleBulletList()); break;
         case NoteTool::OrderedList: m_engine->run(toggleOrderedList()); break;
         case NoteTool::CodeBlock: m_engine->run(toggleCodeBlock()); break;
-        // The pickers are not built yet; the selection stays as it is.
+        // The pickers remember the selection; it stays as it is.
         case NoteTool::NodeLink:
         case NoteTool::WebLink:
-        case NoteTool::Anchor: break;
+        case NoteTool::Anchor: openPicker(tool); return;
     }
-    if (tool != NoteTool::NodeLink && tool != NoteTool::WebLink && tool != NoteTool::Anchor) {
-        m_body->showEngineSelection();
-        m_body->updatePlaceholder();
+    m_body->showEngineSelection();
+    m_body->updatePlaceholder();
+    m_body->setFocus(Qt::OtherFocusReason);
+    refreshToolbar();
+}
+
+void NotePane::openPicker(NoteTool tool)
+{
+    const PickerRange range = rangeOf(m_engine->selection());
+    const bool locked = !m_engine->isEditable();
+    if (tool == NoteTool::NodeLink) {
+        if (m_nodeLinkPicker->isVisible()) {
+            m_nodeLinkPicker->hide();
+        } else {
+            m_nodeLinkPicker->setTargets(linkTargets(m_state.activeProject(), anchorsOf));
+            m_nodeLinkPicker->openOn(range, locked);
+        }
+    } else if (tool == NoteTool::WebLink) {
+        const int at = range.isEmpty() ? range.from - 1 : range.from;
+        const std::optional<boost::json::object> link = markAtCharacter(*m_body->document(), at, "externalLink");
+        m_webLinkPicker->openOn(range, locked);
+        m_webLinkPicker->presetAddress(link ? QString::fromStdString(markText(*link, "href")) : QString());
+        // The address field keeps the focus: the user types there next.
+        refreshToolbar();
+        return;
+    } else {
+        if (m_anchorPicker->isVisible()) {
+            m_anchorPicker->hide();
+        } else {
+            std::vector<std::string> ids;
+            for (const LinkTarget& target : linkTargets(m_state.activeProject(), anchorsOf))
+                if (target.nodeId == m_nodeId)
+                    for (const LinkAnchor& anchor : target.anchors) ids.push_back(anchor.id);
+            m_anchorPicker->setExistingIds(std::move(ids));
+            m_anchorPicker->clearField();
+            m_anchorPicker->openOn(range, locked);
+        }
     }
     m_body->setFocus(Qt::OtherFocusReason);
     refreshToolbar();
+}
+
+void NotePane::setHost(const HostApi& host, DialogService& dialogs)
+{
+    m_host = &host;
+    m_dialogs = &dialogs;
+}
+
+bool NotePane::followLinkAt(int character)
+{
+    const QTextDocument& document = *m_body->document();
+    if (const auto link = markAtCharacter(document, character, "outlineLink")) {
+        const std::string target = markText(*link, "targetNodeId");
+        if (target.empty()) return false;
+        m_state.sendNodeLink({QString::fromStdString(target), QString::fromStdString(markText(*link, "targetAnchorId")),
+                              QString::fromStdString(markText(*link, "targetText"))});
+        return true;
+    }
+    if (const auto link = markAtCharacter(document, character, "externalLink")) {
+        // Only http and https addresses leave the program.
+        const std::string address = normalizeWebAddress(markText(*link, "href"));
+        if (address.empty()) return false;
+        openExternal(QString::fromStdString(address));
+        return true;
+    }
+    // A typed address opens in the browser from an editable note; in a locked one it is text.
+    // Only http and https leave the program: other allowed schemes stay unopened.
+    if (const auto link = markAtCharacter(document, character, "link"); link && m_engine->isEditable()) {
+        const std::string href = markText(*link, "href");
+        const std::string address = isAllowedLinkAddress(href) ? normalizeWebAddress(href) : std::string();
+        if (address.empty()) return false;
+        openExternal(QString::fromStdString(address));
+        return true;
+    }
+    return false;
+}
+
+QMenu* NotePane::markMenu() const
+{
+    return m_markMenu.data();
+}
+
+bool NotePane::openMarkMenu(int character, const QPoint& viewportPoint)
+{
+    const std::optional<MarkedPiece> piece = markedPieceAt(*m_body->document(), character);
+    if (!piece || (!piece->nodeLink && !piece->webLink && !piece->anchor)) return false;
+    if (m_markMenu) m_markMenu->close();
+    const Translate translate = m_state.translator();
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    m_markMenu = menu;
+    if (piece->anchor) {
+        auto* label = new QLabel(QStringLiteral("ID: <code>%1</code>")
+                                     .arg(QString::fromStdString(markText(*piece->anchor, "id")).toHtmlEscaped()),
+                                 menu);
+        label->setObjectName(QStringLiteral("markMenuAnchorId"));
+        label->setTextFormat(Qt::RichText);
+        label->setContentsMargins(12, 4, 12, 4);
+        auto* holder = new QWidgetAction(menu);
+        holder->setDefaultWidget(label);
+        menu->addAction(holder);
+    }
+    const bool editable = m_engine->isEditable();
+    const int from = piece->from;
+    const int to = piece->to;
+    const auto offer = [&](const char* text, const char* markType) {
+        QAction* removal = menu->addAction(translate(QString::fromUtf8(text)));
+        removal->setEnabled(editable);
+        connect(removal, &QAction::triggered, this, [this, from, to, markType] {
+            m_engine->run(removeMark(from, to, markType));
+            m_body->showEngineSelection();
+            refreshToolbar();
+        });
+    };
+    if (piece->nodeLink) offer("ノードリンクを削除", "outlineLink");
+    if (piece->webLink) offer("外部リンクを削除", "externalLink");
+    if (piece->anchor) offer("ページ内リンクIDを削除", "outlineAnchor");
+    // Kept inside the window: its left edge at most 228 pixels, its top at most 100 from the far edges.
+    QWidget* frame = window();
+    QPoint at = m_body->viewport()->mapTo(frame, viewportPoint);
+    at.setX(std::max(0, std::min(at.x(), frame->width() - 228)));
+    at.setY(std::max(0, std::min(at.y(), frame->height() - 100)));
+    menu->popup(frame->mapToGlobal(at));
+    return true;
+}
+
+void NotePane::openExternal(const QString& address)
+{
+    if (!m_host) return;
+    QPointer<NotePane> self(this);
+    Translate translate = m_state.translator();
+    DialogService* dialogs = m_dialogs;
+    m_host->openExternalUrl(address, [self, translate, dialogs](Result<void> result) {
+        if (result || !self || !dialogs) return;
+        dialogs->showMessage(translate(QStringLiteral("外部リンクを開けませんでした")) + QStringLiteral(": ")
+                             + QString::fromStdString(result.error()));
+    });
+}
+
+void NotePane::requestAnchor(const QString& anchorId)
+{
+    // A newer request replaces a pending one.
+    m_anchorFrame->stop();
+    m_anchorScroll->stop();
+    m_anchorRequest = anchorId.toStdString();
+    if (!m_anchorRequest.empty()) m_anchorFrame->start();
+}
+
+void NotePane::placeOnAnchor()
+{
+    const int at = anchorPosition(*m_body->document(), m_anchorRequest);
+    if (at < 0) return;
+    m_engine->setSelection(at, at);
+    m_body->showEngineSelection();
+    refreshToolbar();
+    m_anchorScroll->start();
+}
+
+void NotePane::scrollToCursor()
+{
+    const QRect rect = m_body->cursorRect();
+    QScrollBar* bar = m_body->verticalScrollBar();
+    const int target = std::clamp(bar->value() + rect.center().y() - m_body->viewport()->height() / 2, bar->minimum(),
+                                  bar->maximum());
+    if (target == bar->value()) return;
+    // Smoothly, so the reader sees where the link led; a newer request stops this one.
+    auto* glide = new QPropertyAnimation(bar, "value", m_anchorScroll);
+    glide->setDuration(220);
+    glide->setEasingCurve(QEasingCurve::OutCubic);
+    glide->setEndValue(target);
+    connect(m_anchorFrame, &QTimer::timeout, glide, &QPropertyAnimation::stop);
+    glide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void NotePane::refreshHighlights(bool scroll)
@@ -271,7 +500,9 @@ void NotePane::setPalette(const Palette& palette)
     m_palette = &palette;
     setStyleSheet(QStringLiteral("#notePane { background: %1; }"
                                  "#noteSheet { background: %2; border: 1px solid %3; border-radius: 10px; }"
-                                 "#noteBody { background: %2; color: %4; }")
+                                 "#noteBody { background: %2; color: %4; }"
+                                 "#notePicker { background: %2; border: 1px solid %3; border-radius: 8px; }"
+                                 "#notePicker QLabel { color: %4; }")
                       .arg(palette.chrome.name(), palette.sheet.name(), palette.line.name(), palette.ink.name()));
     m_search->setPalette(palette);
     applyTheme();

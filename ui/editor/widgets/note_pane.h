@@ -3,6 +3,7 @@
 #include "ui/editor/widgets/note_toolbar.h"
 #include "ui/look/palette.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -11,9 +12,16 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QMenu;
+class QTimer;
 
 namespace nivora {
 
+class AnchorPicker;
+class DialogService;
+class HostApi;
+class NodeLinkPicker;
+class WebLinkPicker;
 class EditorEngine;
 class NoteBodyView;
 class NoteSearchBar;
@@ -34,6 +42,8 @@ public:
 
     const std::string& nodeId() const { return m_nodeId; }
     void setPalette(const Palette& palette);
+    // Clicked web links open through the host; its failures are shown by the dialogs.
+    void setHost(const HostApi& host, DialogService& dialogs);
 
     EditorEngine& engine() const { return *m_engine; }
     NoteBodyView* body() const { return m_body; }
@@ -42,6 +52,11 @@ public:
     NoteTagsRow* tagsRow() const { return m_tags; }
     QComboBox* themeSelector() const { return m_theme; }
     QLabel* themeHeading() const { return m_heading; }
+    NodeLinkPicker* nodeLinkPicker() const { return m_nodeLinkPicker; }
+    WebLinkPicker* webLinkPicker() const { return m_webLinkPicker; }
+    AnchorPicker* anchorPicker() const { return m_anchorPicker; }
+    // The open mark context menu, if any.
+    QMenu* markMenu() const;
 
 private:
     const OutlineNode* node() const;
@@ -53,6 +68,16 @@ private:
     void refreshToolbar();
     void refreshHighlights(bool scroll);
     void runTool(NoteTool tool);
+    void openPicker(NoteTool tool);
+    // A primary click on a node or web link follows it; true when it did.
+    bool followLinkAt(int character);
+    void openExternal(const QString& address);
+    // A right-click on a node link, web link or anchor: the menu removing them; false elsewhere.
+    bool openMarkMenu(int character, const QPoint& viewportPoint);
+    // The anchor request in force: cursor on it at the next turn, scrolled there one later.
+    void requestAnchor(const QString& anchorId);
+    void placeOnAnchor();
+    void scrollToCursor();
 
     WorkspaceState& m_state;
     std::string m_nodeId;
@@ -68,6 +93,15 @@ private:
     QLabel* m_heading = nullptr;
     NoteTagsRow* m_tags = nullptr;
     NoteBodyView* m_body = nullptr;
+    NodeLinkPicker* m_nodeLinkPicker = nullptr;
+    WebLinkPicker* m_webLinkPicker = nullptr;
+    AnchorPicker* m_anchorPicker = nullptr;
+    const HostApi* m_host = nullptr;
+    DialogService* m_dialogs = nullptr;
+    std::string m_anchorRequest;
+    QTimer* m_anchorFrame = nullptr;
+    QTimer* m_anchorScroll = nullptr;
+    QPointer<QMenu> m_markMenu;
 };
 
 } // namespace nivora
