@@ -5,6 +5,7 @@
 #include "ui/convert/markdown.h"
 #include "ui/editor/editor_engine.h"
 #include "ui/editor/editor_serializer.h"
+#include "ui/editor/note_node_edits.h"
 #include "ui/editor/widgets/note_body_decorations.h"
 #include "ui/editor/widgets/note_body_view.h"
 #include "ui/editor/widgets/note_link_pickers.h"
@@ -15,6 +16,9 @@
 #include "ui/outline/tree_operations.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -695,4 +699,89 @@ TEST(NotePaneLinks, AnAnchorFarDownIsScrolledToTheMiddle)
     QTRY_VERIFY_WITH_TIMEOUT(
         std::abs(rig.body()->cursorRect().center().y() - rig.body()->viewport()->height() / 2) <= 20, 2000);
     EXPECT_EQ(rig.pane->engine().selection().position, 120 * 5);
+}
+
+TEST(NotePanePaste, CtrlVConvertsMarkdownAndHtmlKeepsPlainTextPlainAndThemesAnEmptyNote)
+{
+    struct Case {
+        const char* name;
+        std::string startMarkdown; // the note before the paste ("" = empty note)
+        QString html;
+        QString text;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+        std::string theme; // the stored theme after the paste; the note starts as "grok"
+        bool suggested;
+    };
+    const std::vector<Case> cases = {
+        {"html list",
+         "",
+         QStringLiteral("<ul><li>a</li><li>b</li></ul>"),
+         QStringLiteral("a\nb"),
+         {"bulletList", "\"a\"", "\"b\""},
+         {},
+         "plain",
+         true},
+        {"chat page",
+         "",
+         QStringLiteral("<div data-message-author-role=\"x\">openai</div><ul><li>a</li></ul>"),
+         QStringLiteral("a\nz"),
+         {"bulletList"},
+         {},
+         "chatgpt",
+         false},
+        {"chat page into a written note",
+         "old",
+         QStringLiteral("<div data-message-author-role=\"x\">openai</div><ul><li>a</li></ul>"),
+         QStringLiteral("a\nz"),
+         {"bulletList", "\"old\""},
+         {},
+         "grok",
+         false},
+        // Markdown plain text wins over the HTML flavour.
+        {"markdown",
+         "",
+         QStringLiteral("<p># T</p>"),
+         QStringLiteral("# T\n- x"),
+         {"\"heading\"", "bulletList", "\"T\""},
+         {"# T"},
+         "plain",
+         true},
+        {"plain text",
+         "",
+         QString(),
+         QStringLiteral("one\ntwo"),
+         {"hardBreak", "\"one\"", "\"two\""},
+         {"heading", "bulletList"},
+         "plain",
+         true},
+        {"plain text into a written note",
+         "old",
+         QString(),
+         QStringLiteral("two words\nmore"),
+         {"\"old", "two words"},
+         {"\"heading\""},
+         "grok",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OutlineNode node = noteNode("a", c.startMarkdown);
+        node.theme = "grok";
+        PaneRig rig({node});
+        QTest::keyClick(rig.body(), Qt::Key_End, Qt::ControlModifier);
+        auto* data = new QMimeData;
+        if (!c.html.isEmpty()) data->setHtml(c.html);
+        data->setText(c.text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+        const std::string body = rig.storedBody();
+        for (const std::string& part : c.present)
+            EXPECT_NE(body.find(part), std::string::npos) << part << " in " << body;
+        for (const std::string& part : c.absent)
+            EXPECT_EQ(body.find(part), std::string::npos) << part << " in " << body;
+        EXPECT_EQ(rig.node().theme, c.theme);
+        EXPECT_EQ(rig.pane->themeSuggested(), c.suggested);
+        EXPECT_EQ(rig.pane->themeHeading()->text(), themeHeading(c.theme));
+    }
 }

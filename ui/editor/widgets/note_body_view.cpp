@@ -3,6 +3,7 @@
 #include "ui/editor/commands/editor_copy_out.h"
 #include "ui/editor/commands/editor_insert.h"
 #include "ui/editor/commands/editor_keymap.h"
+#include "ui/editor/commands/editor_paste.h"
 #include "ui/editor/editor_engine.h"
 #include "ui/editor/widgets/note_block_look.h"
 
@@ -133,6 +134,11 @@ void NoteBodyView::keyPressEvent(QKeyEvent* event)
         QTextEdit::keyPressEvent(event);
         return;
     }
+    if (event->matches(QKeySequence::Paste)) {
+        // The paste handler reports to the engine itself: no native edit around it.
+        paste();
+        return;
+    }
     const QString text = event->text();
     const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
     if (!command && !text.isEmpty() && text.at(0).isPrint()) {
@@ -162,21 +168,27 @@ void NoteBodyView::inputMethodEvent(QInputMethodEvent* event)
 
 bool NoteBodyView::canInsertFromMimeData(const QMimeData* source) const
 {
-    return m_engine.isEditable() && source->hasText();
+    return m_engine.isEditable() && (source->hasText() || source->hasHtml());
 }
 
 void NoteBodyView::insertFromMimeData(const QMimeData* source)
 {
-    if (!m_engine.isEditable() || !source->hasText()) return;
+    if (!m_engine.isEditable()) return;
     takeViewSelection();
-    const QString text = source->text();
-    m_engine.run([text](EditorState& state, Dispatch* dispatch) {
+    const PastedText clipboard{source->hasHtml() ? source->html().toStdString() : std::string(),
+                               source->hasText() ? source->text().toStdString() : std::string()};
+    PasteOutcome outcome;
+    m_engine.run([&](EditorState& state, Dispatch* dispatch) {
         if (!dispatch) return true;
-        return pastePlainText(state, text);
+        outcome = pasteIntoNote(state, clipboard);
+        if (outcome.handled) return true;
+        // Declined: the ordinary paste, one paragraph per line.
+        return !clipboard.plainText.empty() && pastePlainText(state, QString::fromStdString(clipboard.plainText));
     });
     showEngineSelection();
     updatePlaceholder();
     emit engineActed();
+    if (outcome.theme && m_pasteTheme) m_pasteTheme(*outcome.theme, outcome.suggestTheme);
 }
 
 QMimeData* NoteBodyView::createMimeDataFromSelection() const

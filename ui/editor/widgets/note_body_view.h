@@ -5,6 +5,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <string>
 
 namespace nivora {
 
@@ -40,6 +41,12 @@ public:
     void setContextMenuHandler(std::function<bool(int character, const QPoint& viewportPoint)> handler)
     {
         m_contextMenu = std::move(handler);
+    }
+    // Told after a paste into an empty note which theme the note takes and whether the theme
+    // suggestion shows with it.
+    void setPasteThemeHandler(std::function<void(const std::string& theme, bool suggest)> handler)
+    {
+        m_pasteTheme = std::move(handler);
     }
     // The character under a viewport point, or -1 off the text.
     int characterAt(const QPoint& viewportPoint) const;
@@ -82,6 +89,7 @@ private:
     std::function<bool(int)> m_primaryClick;
     bool m_clickTaken = false;
     std::function<bool(int, const QPoint&)> m_contextMenu;
+    std::function<void(const std::string&, bool)> m_pasteTheme;
 };
 
 } // namespace nivora

@@ -122,6 +122,10 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     m_body->setPrimaryClickHandler([this](int character) { return followLinkAt(character); });
     m_body->setContextMenuHandler(
         [this](int character, const QPoint& point) { return openMarkMenu(character, point); });
+    m_body->setPasteThemeHandler([this](const std::string& theme, bool suggest) {
+        m_themeSuggested = suggest;
+        m_state.updateActiveProject(replaceNodeTheme(m_nodeId, theme));
+    });
 
     // The engine reports to the state owner from now on.
     m_engine->onChange = [this](const Body& body) { m_state.updateActiveProject(replaceNodeBody(m_nodeId, body)); };

@@ -55,6 +55,8 @@ public:
     NodeLinkPicker* nodeLinkPicker() const { return m_nodeLinkPicker; }
     WebLinkPicker* webLinkPicker() const { return m_webLinkPicker; }
     AnchorPicker* anchorPicker() const { return m_anchorPicker; }
+    // Whether the last paste into the empty note asked for the theme suggestion.
+    bool themeSuggested() const { return m_themeSuggested; }
     // The open mark context menu, if any.
     QMenu* markMenu() const;
 
@@ -102,6 +104,7 @@ private:
     QTimer* m_anchorFrame = nullptr;
     QTimer* m_anchorScroll = nullptr;
     QPointer<QMenu> m_markMenu;
+    bool m_themeSuggested = false;
 };
 
 } // namespace nivora
