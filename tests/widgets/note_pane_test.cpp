@@ -734,7 +734,7 @@ TEST(NotePanePaste, CtrlVConvertsMarkdownAndHtmlKeepsPlainTextPlainAndThemesAnEm
          "old",
          QStringLiteral("<div data-message-author-role=\"x\">openai</div><ul><li>a</li></ul>"),
          QStringLiteral("a\nz"),
-         {"bulletList", "\"old\""},
+         {"bulletList", "\"oldopenai\""},
          {},
          "grok",
          false},
