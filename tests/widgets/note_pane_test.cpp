@@ -16,7 +16,9 @@
 #include "ui/outline/tree_operations.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QClipboard>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QComboBox>
@@ -784,4 +786,27 @@ TEST(NotePanePaste, CtrlVConvertsMarkdownAndHtmlKeepsPlainTextPlainAndThemesAnEm
         EXPECT_EQ(rig.pane->themeSuggested(), c.suggested);
         EXPECT_EQ(rig.pane->themeHeading()->text(), themeHeading(c.theme));
     }
+}
+
+TEST(NotePanePaste, CtrlVOfAnImageInsertsItAndItsTextFlavourIsIgnored)
+{
+    PaneRig rig({noteNode("a", "old")});
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    data->setText(QStringLiteral("# not pasted"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+    // The conversion runs off the main thread.
+    for (int i = 0; i < 500 && rig.storedBody().find("clipboardImage") == std::string::npos; ++i) QTest::qWait(10);
+    const std::string body = rig.storedBody();
+    EXPECT_NE(body.find("clipboardImage"), std::string::npos) << body;
+    EXPECT_NE(body.find("data:image/"), std::string::npos) << body;
+    EXPECT_EQ(body.find("not pasted"), std::string::npos) << body;
+    EXPECT_NE(body.find("\"old\""), std::string::npos) << body;
 }

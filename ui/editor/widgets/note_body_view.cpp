@@ -7,7 +7,9 @@
 #include "ui/editor/editor_engine.h"
 #include "ui/editor/widgets/note_block_look.h"
 
+#include <QBuffer>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -166,14 +168,41 @@ void NoteBodyView::inputMethodEvent(QInputMethodEvent* event)
     emit engineActed();
 }
 
+namespace {
+
+// The first image on the clipboard, as the file it would be: its media type and bytes.
+std::optional<ImageFile> pastedImage(const QMimeData& source)
+{
+    for (const QString& format : source.formats()) {
+        if (format.toLower().startsWith(QStringLiteral("image/")))
+            return ImageFile{std::string(), format.toLower().toStdString(), source.data(format)};
+    }
+    if (!source.hasImage()) return std::nullopt;
+    // An in-process picture without encoded bytes travels as PNG.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!qvariant_cast<QImage>(source.imageData()).save(&buffer, "PNG")) return std::nullopt;
+    return ImageFile{std::string(), "image/png", png};
+}
+
+} // namespace
+
 bool NoteBodyView::canInsertFromMimeData(const QMimeData* source) const
 {
-    return m_engine.isEditable() && (source->hasText() || source->hasHtml());
+    return m_engine.isEditable() && (source->hasText() || source->hasHtml() || source->hasImage());
 }
 
 void NoteBodyView::insertFromMimeData(const QMimeData* source)
 {
     if (!m_engine.isEditable()) return;
+    if (m_pasteImage) {
+        if (std::optional<ImageFile> image = pastedImage(*source)) {
+            takeViewSelection();
+            m_pasteImage(std::move(*image));
+            return;
+        }
+    }
     takeViewSelection();
     const PastedText clipboard{source->hasHtml() ? source->html().toStdString() : std::string(),
                                source->hasText() ? source->text().toStdString() : std::string()};

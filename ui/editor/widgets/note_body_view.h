@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/widgets/note_body_decorations.h"
+#include "ui/images/image_conversion.h"
 
 #include <QTextEdit>
 
@@ -48,6 +49,8 @@ public:
     {
         m_pasteTheme = std::move(handler);
     }
+    // Takes a pasted image file (its name not kept); the ordinary paste does not run.
+    void setImagePasteHandler(std::function<void(ImageFile file)> handler) { m_pasteImage = std::move(handler); }
     // The character under a viewport point, or -1 off the text.
     int characterAt(const QPoint& viewportPoint) const;
     // Colours of list markers, quotation bars and code backgrounds.
@@ -90,6 +93,7 @@ private:
     bool m_clickTaken = false;
     std::function<bool(int, const QPoint&)> m_contextMenu;
     std::function<void(const std::string&, bool)> m_pasteTheme;
+    std::function<void(ImageFile)> m_pasteImage;
 };
 
 } // namespace nivora

@@ -1,6 +1,8 @@
 #include "ui/editor/widgets/note_pane.h"
 
 #include "ui/editor/commands/editor_commands.h"
+#include "ui/editor/commands/editor_insert.h"
+#include "ui/images/image_insert.h"
 #include "ui/body/body_anchors.h"
 #include "ui/editor/editor_engine.h"
 #include "ui/editor/note_mark_lookup.h"
@@ -122,6 +124,7 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     m_body->setPrimaryClickHandler([this](int character) { return followLinkAt(character); });
     m_body->setContextMenuHandler(
         [this](int character, const QPoint& point) { return openMarkMenu(character, point); });
+    m_body->setImagePasteHandler([this](ImageFile file) { pasteImage(std::move(file)); });
     m_body->setPasteThemeHandler([this](const std::string& theme, bool suggest) {
         m_themeSuggested = suggest;
         m_state.updateActiveProject(replaceNodeTheme(m_nodeId, theme));
@@ -430,6 +433,43 @@ void NotePane::openExternal(const QString& address)
         if (result || !self || !dialogs) return;
         dialogs->showMessage(translate(QStringLiteral("外部リンクを開けませんでした")) + QStringLiteral(": ")
                              + QString::fromStdString(result.error()));
+    });
+}
+
+void NotePane::pasteImage(ImageFile file)
+{
+    const OutlineNode* shown = node();
+    if (!shown) return;
+    const EditorSelection at = m_engine->selection();
+    ImageInsertionRequest request;
+    request.files.push_back(std::move(file));
+    request.existingImageBytes = noteImageBytes(shown->bodyValue());
+    request.settings.jpegQuality = m_state.settings().jpegQuality();
+    request.settings.keepNames = false;
+    request.settings.quantizeTransparentPng = m_state.settings().transparentPngQuantize();
+    startImageInsertion(std::move(request), this, [this, at](ImageInsertionOutcome outcome) {
+        if (const auto* refusal = std::get_if<ImageInsertionRefusal>(&outcome)) {
+            if (!m_dialogs) return;
+            const Translate translate = m_state.translator();
+            const QString text = QString::fromStdString(refusal->text);
+            m_dialogs->showMessage(refusal->kind == ImageInsertionRefusal::Kind::Message
+                                       ? translate(text)
+                                       : translate(QString::fromUtf8(kImageConversionLead)) + QStringLiteral(": ") + text);
+            return;
+        }
+        const auto& blocks = std::get<std::vector<boost::json::value>>(outcome);
+        if (blocks.empty()) return;
+        const Body owner = makeBody(boost::json::value(boost::json::array(blocks.begin(), blocks.end())));
+        m_engine->run([&](EditorState& state, Dispatch* dispatch) {
+            if (!dispatch) return true;
+            // The range taken when the paste started, as far as the note still reaches.
+            const int last = state.document->characterCount() - 1;
+            state.select(std::clamp(at.anchor, 0, last), std::clamp(at.position, 0, last));
+            return insertContent(state, owner->as_array(), owner);
+        });
+        m_body->showEngineSelection();
+        m_body->updatePlaceholder();
+        refreshToolbar();
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/widgets/note_toolbar.h"
+#include "ui/images/image_conversion.h"
 #include "ui/look/palette.h"
 
 #include <QPointer>
@@ -80,6 +81,8 @@ private:
     void requestAnchor(const QString& anchorId);
     void placeOnAnchor();
     void scrollToCursor();
+    // Converts a pasted image off the main thread and inserts it where the selection was.
+    void pasteImage(ImageFile file);
 
     WorkspaceState& m_state;
     std::string m_nodeId;
