@@ -12,6 +12,7 @@
 #include "ui/editor/widgets/note_search_bar.h"
 #include "ui/editor/widgets/note_tags_row.h"
 #include "ui/editor/widgets/note_toolbar.h"
+#include "ui/images/image_insert.h"
 #include "ui/model/node_factory.h"
 #include "ui/outline/tree_operations.h"
 
@@ -749,6 +750,15 @@ TEST(NotePanePaste, CtrlVConvertsMarkdownAndHtmlKeepsPlainTextPlainAndThemesAnEm
          {"# T"},
          "plain",
          true},
+        // A one-line paste of one paragraph flows into the current one.
+        {"one-line html",
+         "old",
+         QStringLiteral("<p>x<b>y</b></p>"),
+         QStringLiteral("xy"),
+         {"\"oldx\"", "\"bold\""},
+         {},
+         "grok",
+         false},
         {"plain text",
          "",
          QString(),
@@ -809,4 +819,34 @@ TEST(NotePanePaste, CtrlVOfAnImageInsertsItAndItsTextFlavourIsIgnored)
     EXPECT_NE(body.find("data:image/"), std::string::npos) << body;
     EXPECT_EQ(body.find("not pasted"), std::string::npos) << body;
     EXPECT_NE(body.find("\"old\""), std::string::npos) << body;
+}
+
+TEST(NotePanePaste, ARefusedImageShowsWhyAndLeavesTheNoteAlone)
+{
+    struct Case {
+        QString mediaType;
+        QByteArray bytes;
+        QString messageStart;
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("image/tiff"), QByteArray("II*\0", 4), QString::fromUtf8(kUnsupportedImageMessage)},
+        {QStringLiteral("image/png"), QByteArray("not a picture"), QStringLiteral("画像を読み込めませんでした: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mediaType.toStdString());
+        PaneRig rig({noteNode("a", "old")});
+        FakeHostCalls calls;
+        HostApi host(calls.caller());
+        rig.pane->setHost(host, rig.owner.dialogs);
+        const std::string before = rig.storedBody();
+        auto* data = new QMimeData;
+        data->setData(c.mediaType, c.bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+        for (int i = 0; i < 500 && rig.owner.dialogs.messages.empty(); ++i) QTest::qWait(10);
+        ASSERT_EQ(rig.owner.dialogs.messages.size(), 1u);
+        EXPECT_TRUE(rig.owner.dialogs.messages.front().startsWith(c.messageStart))
+            << rig.owner.dialogs.messages.front().toStdString();
+        EXPECT_EQ(rig.storedBody(), before);
+    }
 }
