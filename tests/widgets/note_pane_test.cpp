@@ -782,6 +782,7 @@ TEST(NotePanePaste, CtrlVConvertsMarkdownAndHtmlKeepsPlainTextPlainAndThemesAnEm
         node.theme = "grok";
         PaneRig rig({node});
         QTest::keyClick(rig.body(), Qt::Key_End, Qt::ControlModifier);
+        const std::string before = rig.storedBody();
         auto* data = new QMimeData;
         if (!c.html.isEmpty()) data->setHtml(c.html);
         data->setText(c.text);
@@ -795,6 +796,9 @@ TEST(NotePanePaste, CtrlVConvertsMarkdownAndHtmlKeepsPlainTextPlainAndThemesAnEm
         EXPECT_EQ(rig.node().theme, c.theme);
         EXPECT_EQ(rig.pane->themeSuggested(), c.suggested);
         EXPECT_EQ(rig.pane->themeHeading()->text(), themeHeading(c.theme));
+        // The paste is one undo step.
+        QTest::keyClick(rig.body(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(rig.storedBody(), before);
     }
 }
 
