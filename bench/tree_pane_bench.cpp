@@ -9,7 +9,7 @@
 #include "ui/outline/tree_filter.h"
 #include "ui/outline/tree_operations.h"
 #include "ui/outline/tree_rows.h"
-#include "ui/outline/widgets/tree_pane.h"
+#include "ui/shell/widgets/tree/tree_pane.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 #include "host/outline_file_commands.h"
 #include "ui/outline/global_search.h"
 #include "ui/outline/search_text_cache.h"
-#include "ui/outline/widgets/tree_pane.h"
+#include "ui/shell/widgets/tree/tree_pane.h"
 #include "ui/shell/color_scheme_source.h"
 #include "ui/shell/file_workflows.h"
 #include "ui/shell/widgets/window/window_view.h"

@@ -17,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Areas from the bottom up; each may include the areas it lists (and itself). An area's widgets/
-// may include any logic area plus the widgets of the areas its own logic may include.
+// may include its own logic and the logic and widgets of the areas its logic may include, so a
+// pane that needs the window's state owner lives with the shell's widgets.
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"host", {}},
     // The look (palette, fonts, symbols) sits under every area, so every pane draws alike.
@@ -67,7 +68,6 @@ bool isAllowed(const std::string& from, const std::string& to)
     const std::string fromLogic = fromWidgets ? from.substr(0, from.size() - 8) : from;
     const std::string toLogic = toWidgets ? to.substr(0, to.size() - 8) : to;
     if (to == "app" || (toWidgets && !fromWidgets)) return false;
-    if (fromWidgets && !toWidgets && kAllowed.contains(toLogic)) return true;
     const auto allowed = kAllowed.find(fromLogic);
     return allowed != kAllowed.end() && (fromLogic == toLogic || allowed->second.contains(toLogic));
 }
@@ -164,6 +164,7 @@ TEST(IncludeLayers, FlagsUpwardIncludesWidgetsInLogicAndLoops)
         {"ui/editor/c.cpp", 4, "ui/outline/d.h"}, // sideways between peers
         {"ui/outline/e.cpp", 5, "ui/outline/widgets/f.h"}, // logic into widgets
         {"ui/editor/widgets/g.cpp", 6, "ui/shell/widgets/h.h"}, // widgets of a higher area
+        {"ui/outline/widgets/r.cpp", 7, "ui/shell/s.h"}, // logic of a higher area
         {"host/i.cpp", 7, "ui/text/j.h"},
         {"ui/shell/widgets/k.cpp", 8, "ui/editor/widgets/l.h"}, // allowed
         {"ui/editor/m.cpp", 9, "ui/body/n.h"}, // allowed
@@ -176,6 +177,7 @@ TEST(IncludeLayers, FlagsUpwardIncludesWidgetsInLogicAndLoops)
         "ui/editor/c.cpp:4: includes ui/outline/d.h (ui/editor may not include ui/outline)",
         "ui/outline/e.cpp:5: includes ui/outline/widgets/f.h (ui/outline may not include ui/outline/widgets)",
         "ui/editor/widgets/g.cpp:6: includes ui/shell/widgets/h.h (ui/editor/widgets may not include ui/shell/widgets)",
+        "ui/outline/widgets/r.cpp:7: includes ui/shell/s.h (ui/outline/widgets may not include ui/shell)",
         "host/i.cpp:7: includes ui/text/j.h (host may not include ui/text)",
     };
     EXPECT_EQ(layerViolations(includes), expected);

@@ -1,4 +1,4 @@
-#include "ui/editor/widgets/note_pane.h"
+#include "ui/shell/widgets/note/note_pane.h"
 
 #include "tests/support/ui/fake_host_api.h"
 #include "tests/support/ui/widget_application.h"
@@ -8,7 +8,7 @@
 #include "ui/editor/note_node_edits.h"
 #include "ui/editor/widgets/note_body_decorations.h"
 #include "ui/editor/widgets/note_body_view.h"
-#include "ui/editor/widgets/note_link_pickers.h"
+#include "ui/shell/widgets/note/note_link_pickers.h"
 #include "ui/editor/widgets/note_search_bar.h"
 #include "ui/editor/widgets/note_tags_row.h"
 #include "ui/editor/widgets/note_toolbar.h"

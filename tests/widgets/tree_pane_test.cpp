@@ -1,11 +1,11 @@
-#include "ui/outline/widgets/tree_pane.h"
+#include "ui/shell/widgets/tree/tree_pane.h"
 
 #include "tests/outline/outline_fixture.h"
 #include "tests/support/ui/fake_host_api.h"
-#include "ui/outline/widgets/icon_picker.h"
-#include "ui/outline/widgets/project_heading.h"
-#include "ui/outline/widgets/tree_menu_panel.h"
-#include "ui/outline/widgets/tree_rows_model.h"
+#include "ui/shell/widgets/tree/icon_picker.h"
+#include "ui/shell/widgets/tree/project_heading.h"
+#include "ui/shell/widgets/tree/tree_menu_panel.h"
+#include "ui/shell/widgets/tree/tree_rows_model.h"
 
 #include "tests/support/ui/widget_application.h"
 #include <QAccessible>

@@ -6,10 +6,10 @@
 #include "tests/support/ui/fake_host_api.h"
 #include "ui/editor/editor_engine.h"
 #include "ui/editor/widgets/note_body_view.h"
-#include "ui/editor/widgets/note_pane.h"
+#include "ui/shell/widgets/note/note_pane.h"
 #include "ui/model/node_factory.h"
 #include "ui/outline/tree_operations.h"
-#include "ui/outline/widgets/tree_pane.h"
+#include "ui/shell/widgets/tree/tree_pane.h"
 #include "ui/shell/widgets/menus/header_menu.h"
 #include "ui/shell/widgets/menus/menu_entry.h"
 #include "ui/shell/widgets/menus/settings_menu.h"
@@ -282,9 +282,7 @@ TEST(WindowView, TypingInTheNoteUpdatesTheStatusLineAndEachSelectedNodeGetsAFres
 TEST(WindowView, DarkModeRepaintsAndFollowsTheSystemLive)
 {
     WindowRig rig({sample("a")});
-    const auto headerPixel = [&] {
-        return rig.view->header()->grab().toImage().pixelColor(4, 4);
-    };
+    const auto headerPixel = [&] { return rig.view->header()->grab().toImage().pixelColor(4, 4); };
     EXPECT_EQ(headerPixel(), lightPalette().chrome);
     rig.state().setColorMode("dark");
     EXPECT_EQ(headerPixel(), darkPalette().chrome);
@@ -349,7 +347,8 @@ TEST(WindowView, ASearchHitClickSelectsTheNodeAndHandsTheTextOver)
     QLineEdit* search = rig.view->treePane()->searchField();
     search->setFocus();
     // Typed key by key, as an input method would deliver the Japanese text.
-    for (const QString& piece : {QStringLiteral(" "), QStringLiteral("仕"), QStringLiteral("様"), QStringLiteral(" ")}) {
+    for (const QString& piece :
+         {QStringLiteral(" "), QStringLiteral("仕"), QStringLiteral("様"), QStringLiteral(" ")}) {
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, piece);
         QApplication::sendEvent(search, &press);
     }
@@ -388,11 +387,14 @@ TEST(WindowView, ClosingWithUnsavedWorkStashesSilentlyAndTheNextStartBringsItBac
     // The next start: the host answers with what was stashed.
     StateRig next(workspaceOf({sample("z")}));
     std::optional<Workspace> settled;
-    (void)startWorkspace(next.store, [&](HostDone<std::vector<Project>> done) {
-        std::vector<Project> drafts;
-        for (const auto& p : stashed[0]->arguments.at("projects").as_array()) drafts.push_back(*projectFromJson(p));
-        done(std::move(drafts));
-    }, [&](Workspace w) { settled = std::move(w); });
+    (void)startWorkspace(
+        next.store,
+        [&](HostDone<std::vector<Project>> done) {
+            std::vector<Project> drafts;
+            for (const auto& p : stashed[0]->arguments.at("projects").as_array()) drafts.push_back(*projectFromJson(p));
+            done(std::move(drafts));
+        },
+        [&](Workspace w) { settled = std::move(w); });
     ASSERT_TRUE(settled);
     ASSERT_EQ(settled->projects.size(), 1u);
     EXPECT_EQ(settled->projects[0].id, "a");

@@ -1,4 +1,4 @@
-#include "ui/outline/widgets/tree_menu_panel.h"
+#include "ui/shell/widgets/tree/tree_menu_panel.h"
 
 #include "ui/look/widgets/fonts.h"
 

@@ -1,4 +1,4 @@
-#include "ui/editor/widgets/note_link_pickers.h"
+#include "ui/shell/widgets/note/note_link_pickers.h"
 
 #include "ui/text/web_address.h"
 

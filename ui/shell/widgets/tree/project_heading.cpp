@@ -1,4 +1,4 @@
-#include "ui/outline/widgets/project_heading.h"
+#include "ui/shell/widgets/tree/project_heading.h"
 
 #include "ui/look/widgets/fonts.h"
 #include "ui/look/widgets/style_sheet.h"

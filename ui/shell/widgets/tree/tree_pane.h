@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/look/palette.h"
-#include "ui/outline/widgets/tree_rows_view.h"
+#include "ui/shell/widgets/tree/tree_rows_view.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "ui/outline/widgets/fading_button.h"
+#include "ui/shell/widgets/tree/fading_button.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,4 +1,4 @@
-#include "ui/outline/widgets/rename_field.h"
+#include "ui/shell/widgets/tree/rename_field.h"
 
 #include <QKeyEvent>
 

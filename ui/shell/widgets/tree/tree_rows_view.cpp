@@ -1,11 +1,11 @@
-#include "ui/outline/widgets/tree_rows_view.h"
+#include "ui/shell/widgets/tree/tree_rows_view.h"
 
 #include "ui/look/widgets/fonts.h"
 #include "ui/look/widgets/style_sheet.h"
 #include "ui/outline/tree_gestures.h"
-#include "ui/outline/widgets/rename_field.h"
-#include "ui/outline/widgets/tree_accessibility.h"
-#include "ui/outline/widgets/tree_rows_model.h"
+#include "ui/shell/widgets/tree/rename_field.h"
+#include "ui/shell/widgets/tree/tree_accessibility.h"
+#include "ui/shell/widgets/tree/tree_rows_model.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QContextMenuEvent>

@@ -1,4 +1,4 @@
-#include "ui/outline/widgets/tree_row_geometry.h"
+#include "ui/shell/widgets/tree/tree_row_geometry.h"
 
 namespace nivora {
 

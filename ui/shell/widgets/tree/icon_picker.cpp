@@ -1,4 +1,4 @@
-#include "ui/outline/widgets/icon_picker.h"
+#include "ui/shell/widgets/tree/icon_picker.h"
 
 #include "ui/look/widgets/fonts.h"
 #include "ui/outline/tree_gestures.h"

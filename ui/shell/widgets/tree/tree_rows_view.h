@@ -2,7 +2,7 @@
 
 #include "ui/look/palette.h"
 #include "ui/outline/tree_operations.h"
-#include "ui/outline/widgets/tree_row_delegate.h"
+#include "ui/shell/widgets/tree/tree_row_delegate.h"
 
 #include <QListView>
 #include <QPoint>

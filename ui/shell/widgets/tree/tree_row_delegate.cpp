@@ -1,8 +1,8 @@
-#include "ui/outline/widgets/tree_row_delegate.h"
+#include "ui/shell/widgets/tree/tree_row_delegate.h"
 
 #include "ui/look/widgets/fonts.h"
 #include "ui/look/widgets/symbols.h"
-#include "ui/outline/widgets/tree_rows_model.h"
+#include "ui/shell/widgets/tree/tree_rows_model.h"
 
 #include <QPainter>
 #include <QPainterPath>

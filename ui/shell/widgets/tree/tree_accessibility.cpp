@@ -1,7 +1,7 @@
-#include "ui/outline/widgets/tree_accessibility.h"
+#include "ui/shell/widgets/tree/tree_accessibility.h"
 
-#include "ui/outline/widgets/tree_rows_model.h"
-#include "ui/outline/widgets/tree_rows_view.h"
+#include "ui/shell/widgets/tree/tree_rows_model.h"
+#include "ui/shell/widgets/tree/tree_rows_view.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QAccessibleWidget>

@@ -1,4 +1,4 @@
-#include "ui/outline/widgets/tree_rows_model.h"
+#include "ui/shell/widgets/tree/tree_rows_model.h"
 
 #include "ui/outline/search_text_cache.h"
 #include "ui/outline/tree_filter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/look/palette.h"
-#include "ui/outline/widgets/tree_row_geometry.h"
+#include "ui/shell/widgets/tree/tree_row_geometry.h"
 
 #include <QHash>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "ui/editor/widgets/note_pane.h"
+#include "ui/shell/widgets/note/note_pane.h"
 
 #include "ui/editor/commands/editor_commands.h"
 #include "ui/editor/commands/editor_insert.h"
@@ -8,7 +8,7 @@
 #include "ui/editor/note_mark_lookup.h"
 #include "ui/editor/note_node_edits.h"
 #include "ui/editor/widgets/note_body_view.h"
-#include "ui/editor/widgets/note_link_pickers.h"
+#include "ui/shell/widgets/note/note_link_pickers.h"
 #include "ui/editor/widgets/note_search_bar.h"
 #include "ui/editor/widgets/note_tags_row.h"
 #include "ui/export/printable_page.h"
@@ -454,7 +454,8 @@ void NotePane::pasteImage(ImageFile file)
             const QString text = QString::fromStdString(refusal->text);
             m_dialogs->showMessage(refusal->kind == ImageInsertionRefusal::Kind::Message
                                        ? translate(text)
-                                       : translate(QString::fromUtf8(kImageConversionLead)) + QStringLiteral(": ") + text);
+                                       : translate(QString::fromUtf8(kImageConversionLead)) + QStringLiteral(": ")
+                                           + text);
             return;
         }
         const auto& blocks = std::get<std::vector<boost::json::value>>(outcome);

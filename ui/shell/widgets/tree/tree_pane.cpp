@@ -1,15 +1,15 @@
-#include "ui/outline/widgets/tree_pane.h"
+#include "ui/shell/widgets/tree/tree_pane.h"
 
 #include "ui/look/widgets/fonts.h"
 #include "ui/look/widgets/symbols.h"
 #include "ui/model/display_name.h"
 #include "ui/outline/delete_request.h"
 #include "ui/outline/tree_filter.h"
-#include "ui/outline/widgets/fading_button.h"
-#include "ui/outline/widgets/icon_picker.h"
-#include "ui/outline/widgets/project_heading.h"
-#include "ui/outline/widgets/tree_menu_panel.h"
-#include "ui/outline/widgets/tree_rows_model.h"
+#include "ui/shell/widgets/tree/fading_button.h"
+#include "ui/shell/widgets/tree/icon_picker.h"
+#include "ui/shell/widgets/tree/project_heading.h"
+#include "ui/shell/widgets/tree/tree_menu_panel.h"
+#include "ui/shell/widgets/tree/tree_rows_model.h"
 #include "ui/shell/workspace_state.h"
 
 #include <QAction>
