@@ -34,7 +34,10 @@ std::optional<Project> withBody(const Project& project, const std::string& nodeI
 
 TEST(WorkspaceState, AnnouncesABodyEditAsOneNoteNotAsTheTree)
 {
-    StateRig rig(workspaceOf({sample("a")}));
+    // A second, unsaved project beside the active one is neither announced nor touched.
+    Project other = sample("b");
+    other.dirty = true;
+    StateRig rig(workspaceOf({sample("a"), other}));
     QSignalSpy tree(&rig.state, &WorkspaceState::nodesChanged);
     QSignalSpy note(&rig.state, &WorkspaceState::noteChanged);
     QSignalSpy tabs(&rig.state, &WorkspaceState::tabsChanged);
@@ -45,6 +48,7 @@ TEST(WorkspaceState, AnnouncesABodyEditAsOneNoteNotAsTheTree)
         [&](const Project& p) { return withBody(p, nodeId, test::doc(test::para(test::text("x")))); }));
     EXPECT_EQ(tree.count(), 0);
     ASSERT_EQ(note.count(), 1);
+    EXPECT_EQ(note[0][0].value<std::string>(), "a");
     EXPECT_EQ(note[0][1].value<std::string>(), nodeId);
     EXPECT_EQ(tabs.count(), 1); // the tab shows the unsaved dot
     EXPECT_EQ(edited.count(), 1);

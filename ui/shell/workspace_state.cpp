@@ -127,7 +127,8 @@ const std::vector<SearchHit>& WorkspaceState::globalSearchHits() const
 {
     if (!m_hits) {
         const std::string code = language().toStdString();
-        if (!m_searchCache || m_searchCache->language() != code) m_searchCache = std::make_unique<SearchTextCache>(code);
+        if (!m_searchCache || m_searchCache->language() != code)
+            m_searchCache = std::make_unique<SearchTextCache>(code);
         const Project& active = activeProject();
         m_searchCache->prune(active);
         m_hits = globalSearchActive() ? globalSearch(active, m_search.globalSearchText, code, m_searchCache.get())
@@ -143,26 +144,46 @@ std::string WorkspaceState::snippetOf(const SearchHit& hit) const
 
 // --- announcing -----------------------------------------------------------------------------
 
-template <class Change>
-auto WorkspaceState::changing(Change&& change)
+Workspace WorkspaceState::snapshot(Scope scope) const
 {
-    const Workspace before = m_workspace;
+    if (scope == Scope::Workspace) return m_workspace;
+    // Only the active project can change: the others are neither copied nor compared.
+    Workspace before;
+    before.projects.push_back(activeProject());
+    before.activeProjectId = m_workspace.activeProjectId;
+    before.zoom = m_workspace.zoom;
+    before.paneWidth = m_workspace.paneWidth;
+    before.colorMode = m_workspace.colorMode;
+    before.saveStateText = m_workspace.saveStateText;
+    return before;
+}
+
+template <class Change>
+auto WorkspaceState::changing(Change&& change, Scope scope)
+{
+    const Workspace before = snapshot(scope);
     if constexpr (std::is_void_v<decltype(change())>) {
         change();
-        announce(before);
+        announce(before, scope);
     } else {
         auto result = change();
-        announce(before);
+        announce(before, scope);
         return result;
     }
 }
 
-void WorkspaceState::announce(const Workspace& before)
+void WorkspaceState::announce(const Workspace& before, Scope scope)
 {
     const Workspace& now = m_workspace;
-    bool tabs = before.projects.size() != now.projects.size();
-    for (std::size_t i = 0; !tabs && i < now.projects.size(); ++i)
-        tabs = !sameTab(before.projects[i], now.projects[i]);
+    bool tabs = false;
+    if (scope == Scope::Workspace) {
+        tabs = before.projects.size() != now.projects.size();
+        for (std::size_t i = 0; !tabs && i < now.projects.size(); ++i)
+            tabs = !sameTab(before.projects[i], now.projects[i]);
+    } else {
+        const Project* changed = findIn(now, before.projects.front().id);
+        tabs = !changed || !sameTab(before.projects.front(), *changed);
+    }
 
     std::vector<std::string> treeChanged;
     std::vector<std::pair<std::string, std::string>> notesChanged;
@@ -216,8 +237,8 @@ void WorkspaceState::announce(const Workspace& before)
 void WorkspaceState::handOverEditorSearch()
 {
     const std::string selected = selectedIdOf(activeProject());
-    const EditorSearchSend send
-        = editorSearchHandOver(m_handedText, m_handedSelection, m_search.editorSearchText, selected);
+    const EditorSearchSend send = editorSearchHandOver(m_handedText, m_handedSelection, m_search.editorSearchText,
+                                                       selected);
     m_handedText = m_search.editorSearchText;
     m_handedSelection = selected;
     if (send) emit editorSearchNotified(QString::fromStdString(*send));
@@ -248,27 +269,28 @@ void WorkspaceState::replaceWorkspace(Workspace workspace)
 
 bool WorkspaceState::updateActiveProject(const ProjectChange& change, const Booking& booking)
 {
-    return changing([&] { return nivora::updateActiveProject(m_workspace, change, booking).has_value(); });
+    return changing([&] { return nivora::updateActiveProject(m_workspace, change, booking).has_value(); },
+                    Scope::ActiveProject);
 }
 
 void WorkspaceState::selectNode(const std::string& nodeId)
 {
-    changing([&] { nivora::selectNode(m_workspace, nodeId); });
+    changing([&] { nivora::selectNode(m_workspace, nodeId); }, Scope::ActiveProject);
 }
 
 bool WorkspaceState::commitTreeEdit(const ProjectChange& operation)
 {
-    return changing([&] { return nivora::commitTreeEdit(m_workspace, m_histories, operation); });
+    return changing([&] { return nivora::commitTreeEdit(m_workspace, m_histories, operation); }, Scope::ActiveProject);
 }
 
 bool WorkspaceState::undoTreeEdit()
 {
-    return changing([&] { return nivora::undoTreeEdit(m_workspace, m_histories); });
+    return changing([&] { return nivora::undoTreeEdit(m_workspace, m_histories); }, Scope::ActiveProject);
 }
 
 bool WorkspaceState::redoTreeEdit()
 {
-    return changing([&] { return nivora::redoTreeEdit(m_workspace, m_histories); });
+    return changing([&] { return nivora::redoTreeEdit(m_workspace, m_histories); }, Scope::ActiveProject);
 }
 
 // --- projects and tabs ----------------------------------------------------------------------
@@ -393,22 +415,22 @@ void WorkspaceState::setGlobalSearchText(const std::string& text)
 
 void WorkspaceState::openSearchHit(const std::string& nodeId)
 {
-    changing([&] { (void)nivora::openSearchHit(m_workspace, m_search, nodeId); });
+    changing([&] { (void)nivora::openSearchHit(m_workspace, m_search, nodeId); }, Scope::ActiveProject);
 }
 
 void WorkspaceState::followNodeLink(const std::string& targetNodeId, const std::string& targetAnchorId,
                                     const std::string& legacyTargetText)
 {
     const int counter = m_search.anchorRequestCounter;
-    const Workspace before = m_workspace;
-    const EditorSearchSend send
-        = nivora::followNodeLink(m_workspace, m_search, targetNodeId, targetAnchorId, legacyTargetText);
+    const Workspace before = snapshot(Scope::ActiveProject);
+    const EditorSearchSend send = nivora::followNodeLink(m_workspace, m_search, targetNodeId, targetAnchorId,
+                                                         legacyTargetText);
     // A legacy text is handed over at once below, even when it equals the pending one.
     if (send) {
         m_handedText = m_search.editorSearchText;
         m_handedSelection = selectedIdOf(activeProject());
     }
-    announce(before);
+    announce(before, Scope::ActiveProject);
     if (m_search.anchorRequestCounter != counter)
         emit anchorRequested(QString::fromStdString(m_search.anchorRequestId), m_search.anchorRequestCounter);
     if (send) emit editorSearchNotified(QString::fromStdString(*send));
@@ -432,7 +454,7 @@ void WorkspaceState::insertTemplate(const std::string& templateId)
     const auto it = std::find_if(list.begin(), list.end(), [&](const UserTemplate& t) { return t.id == templateId; });
     if (it == list.end()) return;
     const UserTemplate chosen = *it;
-    changing([&] { (void)insertTemplateIntoWorkspace(m_workspace, chosen); });
+    changing([&] { (void)insertTemplateIntoWorkspace(m_workspace, chosen); }, Scope::ActiveProject);
 }
 
 void WorkspaceState::registerTemplate(const std::string& nodeId)
@@ -465,7 +487,7 @@ void WorkspaceState::importMarkdown(const std::string& text, const std::string& 
                                     const std::optional<std::string>& targetNodeId)
 {
     MarkdownImportResult result;
-    changing([&] { result = nivora::importMarkdown(m_workspace, text, fileName, targetNodeId); });
+    changing([&] { result = nivora::importMarkdown(m_workspace, text, fileName, targetNodeId); }, Scope::ActiveProject);
     if (result.refreshEditorContent) raiseContentRefresh();
 }
 

@@ -223,10 +223,14 @@ signals:
     void imageFileDropNotified(const nivora::ImageFileDropNotice& notice);
 
 private:
+    // What an operation may change: the whole workspace, or only the active project (edits
+    // of its nodes and selection), which spares copying and comparing the other projects.
+    enum class Scope { Workspace, ActiveProject };
+    Workspace snapshot(Scope scope) const;
     // Runs a change of the workspace and announces what differs afterwards.
     template <class Change>
-    auto changing(Change&& change);
-    void announce(const Workspace& before);
+    auto changing(Change&& change, Scope scope = Scope::Workspace);
+    void announce(const Workspace& before, Scope scope);
     void handOverEditorSearch();
     void setGlobalSearchText(const std::string& text);
 
