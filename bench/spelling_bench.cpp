@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -29,29 +30,53 @@ constexpr int kRuns = 9;
 constexpr double kPageGoalMs = 16.0;
 
 const char* const kWords[] = {
-    "the", "of", "and", "to", "in", "is", "was", "that", "for", "with", "as", "on", "by", "this", "from", "which",
-    "people", "history", "between", "government", "important", "through", "different", "following", "although",
-    "development", "information", "necessary", "experience", "particular", "understand", "relationship", "question",
-    "community", "especially", "environment", "knowledge", "language", "literature", "mountain", "ordinary",
-    "political", "probably", "remember", "scientific", "situation", "structure", "therefore", "traditional",
-    "village", "weather", "without", "writing", "yesterday", "beautiful", "character", "describe", "direction",
-    "education", "everything", "foreign", "garden", "hospital", "industry", "journey", "kitchen", "machine",
-    "national", "original", "possible", "quickly", "receive", "separate", "temperature", "usually", "various",
-    "whether", "because", "before", "during", "often", "their", "there", "would", "could", "should", "about",
+    "the",         "of",         "and",        "to",           "in",          "is",          "was",
+    "that",        "for",        "with",       "as",           "on",          "by",          "this",
+    "from",        "which",      "people",     "history",      "between",     "government",  "important",
+    "through",     "different",  "following",  "although",     "development", "information", "necessary",
+    "experience",  "particular", "understand", "relationship", "question",    "community",   "especially",
+    "environment", "knowledge",  "language",   "literature",   "mountain",    "ordinary",    "political",
+    "probably",    "remember",   "scientific", "situation",    "structure",   "therefore",   "traditional",
+    "village",     "weather",    "without",    "writing",      "yesterday",   "beautiful",   "character",
+    "describe",    "direction",  "education",  "everything",   "foreign",     "garden",      "hospital",
+    "industry",    "journey",    "kitchen",    "machine",      "national",    "original",    "possible",
+    "quickly",     "receive",    "separate",   "temperature",  "usually",     "various",     "whether",
+    "because",     "before",     "during",     "often",        "their",       "there",       "would",
+    "could",       "should",     "about",
 };
 
-// Swaps two inner letters: "receive" -> "recieve".
+// Swaps the second and third letters: "receive" -> "rceeive".
 std::string misspelled(std::string word)
 {
-    if (word.size() >= 4) std::swap(word[1], word[2]);
-    else word += word.back();
+    if (word.size() >= 4)
+        std::swap(word[1], word[2]);
+    else
+        word += word.back();
     return word;
 }
 
-QString oneMegabyteNote()
+// Plain lower-case stems of the dictionary, so that a page holds as many different words as a
+// real one (a small vocabulary would only measure the word cache).
+std::vector<std::string> dictionaryWords(const QString& wordFile)
+{
+    std::vector<std::string> words;
+    QFile file(wordFile);
+    if (!file.open(QIODevice::ReadOnly)) return words;
+    file.readLine(); // the count
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        const QByteArray word = line.left(line.indexOf('/') < 0 ? line.size() : line.indexOf('/'));
+        if (word.size() >= 3 && std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+            words.push_back(word.toStdString());
+    }
+    return words;
+}
+
+QString oneMegabyteNote(const std::vector<std::string>& rare)
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(kWords) - 1);
+    std::uniform_int_distribution<std::size_t> pickRare(0, rare.empty() ? 0 : rare.size() - 1);
     std::string text;
     text.reserve(1 << 20);
     int words = 0;
@@ -59,7 +84,7 @@ QString oneMegabyteNote()
         std::string paragraph;
         const int length = 60 + int(random() % 60);
         for (int i = 0; i < length; ++i) {
-            std::string word = kWords[pick(random)];
+            std::string word = !rare.empty() && random() % 2 ? rare[pickRare(random)] : kWords[pick(random)];
             if (++words % 30 == 0) word = misspelled(word);
             if (i == 0) word[0] = char(std::toupper(word[0]));
             paragraph += word;
@@ -159,18 +184,20 @@ int run()
                 ms(loading.nsecsElapsed()));
 
     QTextDocument document;
-    document.setPlainText(oneMegabyteNote());
+    document.setPlainText(oneMegabyteNote(dictionaryWords(files->wordFile)));
     std::printf("  note: %lld characters in %d paragraphs\n", (long long)document.characterCount(),
                 document.blockCount());
     View view(document);
     QTextEdit& edit = view.edit;
 
+    // The page as the view shows it: the first and the last character drawn.
     const auto pageRange = [&] {
-        const QRect area = edit.viewport()->rect();
+        const QRect area = edit.viewport()->rect().adjusted(8, 8, -8, -8);
         return std::make_pair(edit.cursorForPosition(area.topLeft()).position(),
                               edit.cursorForPosition(area.bottomRight()).position());
     };
     auto [from, to] = pageRange();
+    std::printf("  first page: characters %d to %d\n", from, to);
     std::vector<double> baseline, opened, again;
     int count = 0;
     for (int i = 0; i < kRuns; ++i) {
@@ -202,27 +229,28 @@ int run()
     printPage("page marks after a scroll", median(scrolled), scrolledBaseline);
     printPage("the same page again (cached)", median(cached), scrolledBaseline);
 
-    // Typing: the same place with and without marks attached; the marks' check waits for the
-    // pause, so a character must cost what it costs without them.
+    // Typing: the same place without marks, with the marks attached (their check waits for the
+    // pause) and with their underlines shown.
     const int position = (from + to) / 2;
-    std::vector<double> without, with;
+    std::vector<double> bare, attached, shown;
     for (int i = 0; i < 3; ++i) {
         marks.setEnabled(false);
-        without.push_back(typedCharacter(edit, position));
+        bare.push_back(typedCharacter(edit, position));
         marks.setEnabled(true);
         marks.refreshNow();
-        QObject::connect(&marks, &SpellingMarks::marksChanged, &edit,
-                         [&] { edit.setExtraSelections(marks.selections()); });
+        attached.push_back(typedCharacter(edit, position));
+        marks.refreshNow();
         edit.setExtraSelections(marks.selections());
-        with.push_back(typedCharacter(edit, position));
-        QObject::disconnect(&marks, &SpellingMarks::marksChanged, &edit, nullptr);
+        shown.push_back(typedCharacter(edit, position));
         edit.setExtraSelections({});
     }
-    const double plain = median(without);
-    const double marked = median(with);
-    std::printf("  typed character without marks (baseline T)   %8.2f ms\n", plain);
-    std::printf("  typed character with marks shown             %8.2f ms   added %+.2f ms   (= %5.2f x T; goal ~1)\n",
-                marked, marked - plain, marked / plain);
+    const double plain = median(bare);
+    std::printf("  typed character, no marks (baseline T)       %8.2f ms\n", plain);
+    std::printf("  typed character, marks attached             %8.2f ms   added %+.2f ms   (= %5.2f x T; goal ~1)\n",
+                median(attached), median(attached) - plain, median(attached) / plain);
+    std::printf(
+        "  typed character, %2d underlines drawn        %8.2f ms   added %+.2f ms   (= %5.2f x T; Qt's drawing)\n",
+        int(marks.selections().size()), median(shown), median(shown) - plain, median(shown) / plain);
     return 0;
 }
 

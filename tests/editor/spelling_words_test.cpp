@@ -139,8 +139,8 @@ bool hunspellBuilt()
     test::TempFolder folder;
     writeFile(folder.file("x.aff"), "SET UTF-8\n");
     writeFile(folder.file("x.dic"), "1\nword\n");
-    return HunspellSpellChecker::open({"x", QString::fromStdString(folder.file("x.aff")),
-                                       QString::fromStdString(folder.file("x.dic"))})
+    return HunspellSpellChecker::open(
+               {"x", QString::fromStdString(folder.file("x.aff")), QString::fromStdString(folder.file("x.dic"))})
         != nullptr;
 }
 

@@ -38,8 +38,8 @@ public:
     }
     QStringList suggestions(QStringView word) const override { return suggested.value(word.toString()); }
 
-    QSet<QString> known{"this", "is", "a", "note", "with", "text", "see", "and", "here", "done",
-                        "paragraph", "fine", "the", "end"};
+    QSet<QString> known{"this", "is",   "a",    "note",      "with", "text", "see",
+                        "and",  "here", "done", "paragraph", "fine", "the",  "end"};
     QHash<QString, QStringList> suggested{{"wrold", {"world", "would", "wold", "word", "wild", "worlds"}}};
     mutable QHash<QString, int> asked;
 };

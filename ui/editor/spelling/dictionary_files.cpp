@@ -55,8 +55,11 @@ QStringList dictionaryFolders()
         folders.push_back(folder);
     if (QCoreApplication::instance()) folders.push_back(QCoreApplication::applicationDirPath() + "/dictionaries");
 #ifndef Q_OS_WIN
-    folders << "/usr/share/hunspell" << "/usr/share/myspell" << "/usr/share/myspell/dicts"
-            << "/usr/local/share/hunspell" << "/usr/local/share/myspell" << QDir::homePath() + "/.local/share/hunspell";
+    folders << "/usr/share/hunspell"
+            << "/usr/share/myspell"
+            << "/usr/share/myspell/dicts"
+            << "/usr/local/share/hunspell"
+            << "/usr/local/share/myspell" << QDir::homePath() + "/.local/share/hunspell";
 #endif
     return folders;
 }

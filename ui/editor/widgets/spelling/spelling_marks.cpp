@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 namespace nivora {
 
@@ -35,6 +37,40 @@ QTextCharFormat markFormat()
 bool separates(QChar c)
 {
     return c.isSpace() || c == QChar::LineSeparator;
+}
+
+// The first and last document positions shown in the view's viewport, widened by `margin`
+// pixels above and below. Points are taken inside the text column: the document's margins hit
+// no line.
+std::pair<int, int> shownRange(const QTextEdit& view, int margin)
+{
+    const QTextDocument& document = *view.document();
+    QAbstractTextDocumentLayout& layout = *document.documentLayout();
+    const QRect area = view.viewport()->rect();
+    const qreal inset = document.documentMargin() + 1;
+    const qreal left = view.horizontalScrollBar()->value() + area.left() + inset;
+    const qreal right = std::max(left, view.horizontalScrollBar()->value() + area.right() - inset);
+    const qreal top = view.verticalScrollBar()->value() + area.top() - margin;
+    const qreal bottom = view.verticalScrollBar()->value() + area.bottom() + margin;
+    const int end = std::max(0, document.characterCount() - 1);
+    const auto hits = [&](qreal y) {
+        std::pair<int, int> found{end, 0};
+        for (const qreal x : {left, right}) {
+            const int position = layout.hitTest(QPointF(x, y), Qt::FuzzyHit);
+            if (position < 0) continue;
+            found = {std::min(found.first, position), std::max(found.second, position)};
+        }
+        return found;
+    };
+    int from = top <= inset ? 0 : hits(top).first;
+    // Hit-testing lays the document out down to the point, so its height is known after it.
+    const int bottomHit = hits(bottom).second;
+    int to = bottom >= layout.documentSize().height() ? end : bottomHit;
+    if (to < from) std::swap(from, to);
+    // No glyph is smaller than a few pixels: a range longer than the area could hold is an
+    // answer of a layout still catching up, and checking it would hold the keyboard up.
+    const qint64 mostShown = qint64(area.width()) * (area.height() + 2 * margin) / 16 + 256;
+    return {from, int(std::min<qint64>(to, from + mostShown))};
 }
 
 } // namespace
@@ -139,15 +175,8 @@ void SpellingMarks::startCheck()
     if (m_view->document() != m_document) watchDocument();
     // A document no view shows has no layout to tell what is on screen.
     if (!m_enabled || !m_checker || !m_document || !m_document->isLayoutEnabled()) return;
-    const QRect area = m_view->viewport()->rect();
     // A little above and below the page, so a short scroll finds its marks already there.
-    const int margin = area.height() / 4;
-    const QPoint top(area.left(), area.top() - margin);
-    const QPoint bottom(area.right(), area.bottom() + margin);
-    m_checkFrom = std::min(m_view->cursorForPosition(top).position(),
-                           m_view->cursorForPosition(QPoint(area.right(), top.y())).position());
-    m_checkTo = std::max(m_view->cursorForPosition(bottom).position(),
-                         m_view->cursorForPosition(QPoint(area.left(), bottom.y())).position());
+    std::tie(m_checkFrom, m_checkTo) = shownRange(*m_view, m_view->viewport()->height() / 4);
     m_nextBlockPosition = m_document->findBlock(m_checkFrom).position();
     m_found.clear();
     QElapsedTimer clock;

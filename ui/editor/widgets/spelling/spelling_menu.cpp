@@ -10,8 +10,7 @@
 
 namespace nivora {
 
-bool addSpellingSuggestions(QMenu& menu, const SpellingMarks& marks, const QPoint& viewportPoint,
-                            ReplaceWord replace)
+bool addSpellingSuggestions(QMenu& menu, const SpellingMarks& marks, const QPoint& viewportPoint, ReplaceWord replace)
 {
     if (!marks.checker()) return false;
     const std::optional<MarkedWord> word = marks.markedWordAtPoint(viewportPoint);

@@ -20,7 +20,6 @@ inline constexpr int kMaxSpellingSuggestions = 5;
 // suggestions for it at the top of `menu` (a standard text menu), then a separator. Choosing one
 // calls `replace` with the word's range at that moment, unless the word has changed meanwhile.
 // False when nothing was added (no marked word there, or nothing to suggest).
-bool addSpellingSuggestions(QMenu& menu, const SpellingMarks& marks, const QPoint& viewportPoint,
-                            ReplaceWord replace);
+bool addSpellingSuggestions(QMenu& menu, const SpellingMarks& marks, const QPoint& viewportPoint, ReplaceWord replace);
 
 } // namespace nivora
