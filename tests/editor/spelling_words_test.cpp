@@ -1,5 +1,6 @@
 #include "ui/editor/spelling/dictionary_files.h"
 #include "ui/editor/spelling/hunspell_spell_checker.h"
+#include "ui/editor/spelling/spell_checker_loading.h"
 #include "ui/editor/spelling/spelling_words.h"
 
 #include "tests/support/host/temp_folder.h"
@@ -8,7 +9,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTest>
 #include <QTextBlock>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,32 @@ TEST(HunspellSpellChecker, RefusesAnEmptyOrMissingDictionary)
     const QString affix = QString::fromStdString(folder.file("en_US.aff"));
     EXPECT_EQ(HunspellSpellChecker::open({"en_US", affix, QString::fromStdString(folder.file("en_US.dic"))}), nullptr);
     EXPECT_EQ(HunspellSpellChecker::open({"en_US", affix, QString::fromStdString(folder.file("none.dic"))}), nullptr);
+}
+
+TEST(SpellCheckerLoading, HandsTheCheckerOverOnTheContextsThread)
+{
+    QObject context;
+    std::unique_ptr<SpellChecker> delivered;
+    QThread* deliveredOn = nullptr;
+    loadSpellChecker("en", &context, [&](std::unique_ptr<SpellChecker> checker) {
+        delivered = std::move(checker);
+        deliveredOn = QThread::currentThread();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered != nullptr; }, 5000));
+    EXPECT_EQ(deliveredOn, context.thread());
+    // Whichever dictionary is installed, the commonest word is right.
+    EXPECT_TRUE(delivered->isCorrect(u"the"));
+}
+
+TEST(SpellCheckerLoading, HandsNothingToAContextThatIsGone)
+{
+    bool delivered = false;
+    {
+        QObject context;
+        loadSpellChecker("en", &context, [&](std::unique_ptr<SpellChecker>) { delivered = true; });
+    }
+    QTest::qWait(500);
+    EXPECT_FALSE(delivered);
 }
 
 } // namespace

@@ -199,6 +199,19 @@ TEST(SpellingMarks, TurningOffOrDroppingTheCheckerClearsTheMarks)
     EXPECT_EQ(marked.count(), 3);
 }
 
+TEST(SpellingMarks, AnotherDocumentInTheViewGetsItsOwnMarks)
+{
+    Rig rig("This is wrold text");
+    rig.marks->refreshNow();
+    ASSERT_EQ(rig.marked(), QStringList({"wrold"}));
+    testing_support::EditorFixture other("This is tpyoo text"); // the same range as before
+    rig.view.setDocument(&other.engine->document());
+    other.engine->setShown(true);
+    rig.marks->refreshNow();
+    EXPECT_EQ(rig.marked(), QStringList({"tpyoo"}));
+    EXPECT_EQ(rig.marks->selections().front().cursor.document(), &other.engine->document());
+}
+
 TEST(SpellingMenu, OffersSuggestionsForTheMarkedWordUnderThePointer)
 {
     Rig rig("This is wrold text");

@@ -138,6 +138,8 @@ void SpellingMarks::watchDocument()
     if (m_document) disconnect(m_document, nullptr, this, nullptr);
     m_document = m_view->document();
     m_blockCache.clear();
+    // Marks of another document would compare equal by position alone.
+    clearMarks();
     if (!m_document) return;
     connect(m_document, &QTextDocument::contentsChange, this, [this] {
         // Positions found so far no longer hold; start over once typing rests.
