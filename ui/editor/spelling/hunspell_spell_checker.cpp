@@ -20,6 +20,7 @@ namespace nivora {
 
 namespace {
 
+#ifdef NIVORA_HAVE_HUNSPELL
 // Hunspell names ISO 8859-1 as "ISO8859-1"; only the encodings Qt converts without ICU are taken.
 std::optional<QStringConverter::Encoding> encodingNamed(const std::string& name)
 {
@@ -28,6 +29,7 @@ std::optional<QStringConverter::Encoding> encodingNamed(const std::string& name)
     if (normal == "ISO88591" || normal == "LATIN1") return QStringConverter::Latin1;
     return std::nullopt;
 }
+#endif
 
 void sayOnce(const char* text, const QString& detail = {})
 {
@@ -115,6 +117,10 @@ std::unique_ptr<SpellChecker> makeSpellChecker(const QString& languageCode)
         return std::make_unique<NoSpellChecker>();
     }
     if (std::unique_ptr<HunspellSpellChecker> checker = HunspellSpellChecker::open(*files)) return checker;
+    // The language's own dictionary in an encoding we cannot speak: English rather than nothing.
+    if (const std::optional<DictionaryFiles> english = findDictionary("en", dictionaryFolders());
+        english && english->affixFile != files->affixFile)
+        if (std::unique_ptr<HunspellSpellChecker> checker = HunspellSpellChecker::open(*english)) return checker;
     sayOnce("spell checking is off: the dictionary could not be read", files->affixFile);
     return std::make_unique<NoSpellChecker>();
 #else
