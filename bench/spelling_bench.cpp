@@ -146,7 +146,8 @@ double freshMarks(QTextEdit& edit, const SpellChecker& checker, int* count = nul
     return figure;
 }
 
-// Types characters at a place on the page, each followed by the event-loop turn that repaints.
+// Types characters at a place on the page, each followed by the event-loop turn that repaints,
+// then takes them out again.
 double typedCharacter(QTextEdit& edit, int position)
 {
     QTextCursor cursor(edit.document());
@@ -160,6 +161,10 @@ double typedCharacter(QTextEdit& edit, int position)
         QApplication::processEvents();
         figures.push_back(ms(clock.nsecsElapsed()));
     }
+    // The paragraph as it was, so that every configuration types into the same text.
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    QApplication::processEvents();
     return median(figures);
 }
 
@@ -233,7 +238,9 @@ int run()
     // pause) and with their underlines shown.
     const int position = (from + to) / 2;
     std::vector<double> bare, attached, shown;
-    for (int i = 0; i < 3; ++i) {
+    marks.setEnabled(false);
+    typedCharacter(edit, position); // warm-up: the paragraph's first relayout and the glyph caches
+    for (int i = 0; i < 5; ++i) {
         marks.setEnabled(false);
         bare.push_back(typedCharacter(edit, position));
         marks.setEnabled(true);
