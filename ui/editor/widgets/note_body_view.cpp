@@ -8,6 +8,8 @@
 #include "ui/editor/editor_images.h"
 #include "ui/editor/widgets/image_resize_handle.h"
 #include "ui/editor/widgets/note_block_look.h"
+#include "ui/editor/widgets/spelling/spelling_marks.h"
+#include "ui/editor/widgets/spelling/spelling_menu.h"
 #include "ui/look/widgets/symbols.h"
 
 #include <QBuffer>
@@ -15,6 +17,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QContextMenuEvent>
@@ -57,6 +60,8 @@ NoteBodyView::NoteBodyView(EditorEngine& engine, QWidget* parent) : QTextEdit(pa
     connect(this, &QTextEdit::selectionChanged, this, [this] {
         if (!m_mirroring) takeViewSelection();
     });
+    m_spelling = new SpellingMarks(*this);
+    connect(m_spelling, &SpellingMarks::marksChanged, this, [this] { setSpellingMarks(m_spelling->selections()); });
     m_handle = new ImageResizeHandle(viewport());
     viewport()->setMouseTracking(true);
     connect(m_handle, &ImageResizeHandle::dragStarted, this, &NoteBodyView::startResize);
@@ -472,7 +477,22 @@ void NoteBodyView::contextMenuEvent(QContextMenuEvent* event)
         event->accept();
         return;
     }
-    QTextEdit::contextMenuEvent(event);
+    // The platform's text menu, with the checker's suggestions for a marked word on top.
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_engine.isEditable()) {
+        addSpellingSuggestions(*menu, *m_spelling, event->pos(), [this](int from, int to, const QString& word) {
+            if (!m_engine.isEditable()) return;
+            nativeEdit([&] {
+                QTextCursor cursor(document());
+                cursor.setPosition(from);
+                cursor.setPosition(to, QTextCursor::KeepAnchor);
+                cursor.insertText(word);
+            });
+        });
+    }
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void NoteBodyView::showEvent(QShowEvent* event)

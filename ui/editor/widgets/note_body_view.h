@@ -13,6 +13,7 @@ namespace nivora {
 
 class EditorEngine;
 class ImageResizeHandle;
+class SpellingMarks;
 class NoteBlockLook;
 
 // The text view over the engine's document. Typing, keys, pastes and undo go through the engine
@@ -66,6 +67,8 @@ public:
         m_fileDrop = std::move(handler);
     }
     ImageResizeHandle* resizeHandle() const { return m_handle; }
+    // The spelling marks of the words on screen; the owner gives them a checker.
+    SpellingMarks* spelling() const { return m_spelling; }
     // The in-note search's highlights and the spelling marks, drawn together (search on top).
     void setSearchHighlights(QList<QTextEdit::ExtraSelection> highlights);
     void setSpellingMarks(QList<QTextEdit::ExtraSelection> marks);
@@ -126,6 +129,7 @@ private:
     std::function<void(int, const QPoint&)> m_imageMenu;
     std::function<bool(const QStringList&, const QPoint&)> m_fileDrop;
     ImageResizeHandle* m_handle = nullptr;
+    SpellingMarks* m_spelling = nullptr;
     QList<QTextEdit::ExtraSelection> m_searchHighlights;
     QList<QTextEdit::ExtraSelection> m_spellingMarks;
     int m_hoveredImage = -1; // block position of the picture with the handle

@@ -105,6 +105,8 @@ ThemeSuggestionStrip::ThemeSuggestionStrip(const Translate& translate, QWidget* 
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     m_timer->setInterval(6500);
+    // A coarse timer may fire 5 % early; the strip stays its full time.
+    m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &ThemeSuggestionStrip::dismiss);
     hide();
 }

@@ -9,6 +9,9 @@
 #include "ui/editor/note_node_edits.h"
 #include "ui/editor/widgets/note_body_view.h"
 #include "ui/editor/widgets/theme_suggestion_strip.h"
+#include "ui/editor/spelling/spell_checker.h"
+#include "ui/editor/spelling/spell_checker_loading.h"
+#include "ui/editor/widgets/spelling/spelling_marks.h"
 #include "ui/shell/widgets/note/note_image_actions.h"
 #include "ui/shell/window_file_drop.h"
 #include "ui/shell/widgets/note/note_link_pickers.h"
@@ -35,6 +38,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <map>
+#include <memory>
+
 namespace nivora {
 
 namespace {
@@ -53,6 +59,14 @@ std::vector<LinkAnchor> anchorsOf(const boost::json::value& body)
     std::vector<LinkAnchor> anchors;
     for (BodyAnchor& anchor : collectAnchors(body)) anchors.push_back({std::move(anchor.id), std::move(anchor.label)});
     return anchors;
+}
+
+// One checker per interface language for the program's life: a note pane is built for every
+// selected node, and reading a dictionary takes a tenth of a second.
+std::shared_ptr<SpellChecker>& spellCheckerFor(const QString& language)
+{
+    static std::map<QString, std::shared_ptr<SpellChecker>> checkers;
+    return checkers[language];
 }
 
 PickerRange rangeOf(const EditorSelection& selection)
@@ -236,6 +250,17 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     connect(m_anchorScroll, &QTimer::timeout, this, &NotePane::scrollToCursor);
     connect(&state, &WorkspaceState::anchorRequested, this,
             [this](const QString& anchorId, int) { requestAnchor(anchorId); });
+
+    const QString language = state.language();
+    if (const std::shared_ptr<SpellChecker>& checker = spellCheckerFor(language)) {
+        m_body->spelling()->setChecker(checker.get());
+    } else {
+        loadSpellChecker(language, m_body, [this, language](std::unique_ptr<SpellChecker> loaded) {
+            std::shared_ptr<SpellChecker>& kept = spellCheckerFor(language);
+            if (!kept) kept = std::move(loaded);
+            m_body->spelling()->setChecker(kept.get());
+        });
+    }
 
     applyTextSize();
     followNode();
