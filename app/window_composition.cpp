@@ -66,7 +66,7 @@ struct WindowComposition::Parts {
     {
         window.setCentralWidget(view);
         installWindowMenus(*view, state, flows, settings);
-        auto* gallery = new GalleryBinding(view, {state, dialogs, downloads}, view);
+        auto* gallery = new GalleryBinding(view, {state, dialogs, downloads, view->prompt()}, view);
         view->setGalleryHandler([gallery] { gallery->open(); });
         flows.setChangedHandler([this] { view->syncPrompts(); });
         QObject::connect(&window, &MainWindow::closeRequested, &window, [this] {

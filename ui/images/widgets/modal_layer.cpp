@@ -83,6 +83,13 @@ void ModalLayer::keepFocusInside(QWidget* now)
     if (!m_open || !now || now == this || isAncestorOf(now)) return;
     // Other windows (a save dialog, a message box, a menu) take the focus freely.
     if (now->window() != window()) return;
+    // So does a layer of the same host stacked above this one (a question asked over it).
+    QWidget* sibling = now;
+    while (sibling && sibling->parentWidget() != parentWidget()) sibling = sibling->parentWidget();
+    if (sibling && parentWidget()) {
+        const QObjectList& order = parentWidget()->children();
+        if (order.indexOf(sibling) > order.indexOf(this)) return;
+    }
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -27,8 +27,8 @@ QColor darkLayer()
 
 } // namespace
 
-OriginalSizeView::OriginalSizeView(QWidget* host, Translate translate)
-    : ModalLayer(host, darkLayer()), m_translate(std::move(translate))
+OriginalSizeView::OriginalSizeView(QWidget* host, Translate translator)
+    : ModalLayer(host, darkLayer()), m_translate(std::move(translator))
 {
     setObjectName(QStringLiteral("originalSizeView"));
     m_scroll = new QScrollArea(this);

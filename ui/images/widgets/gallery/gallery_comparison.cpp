@@ -45,8 +45,8 @@ int GalleryComparison::paneHeight(int windowHeight)
     return std::clamp(int(std::lround(windowHeight * 0.42)), 220, 420);
 }
 
-GalleryComparison::GalleryComparison(QWidget* host, Translate translate)
-    : ModalLayer(host, galleryBackdrop()), m_translate(std::move(translate))
+GalleryComparison::GalleryComparison(QWidget* host, Translate translator)
+    : ModalLayer(host, galleryBackdrop()), m_translate(std::move(translator))
 {
     setObjectName(QStringLiteral("galleryComparison"));
     m_card = new QWidget(this);

@@ -12,8 +12,8 @@
 
 namespace nivora {
 
-GalleryList::GalleryList(Translate translate, GalleryThumbnails& thumbnails, QWidget* parent)
-    : QScrollArea(parent), m_translate(std::move(translate)), m_thumbnails(thumbnails)
+GalleryList::GalleryList(Translate translator, GalleryThumbnails& thumbnails, QWidget* parent)
+    : QScrollArea(parent), m_translate(std::move(translator)), m_thumbnails(thumbnails)
 {
     setObjectName(QStringLiteral("galleryList"));
     setFrameShape(QFrame::NoFrame);

@@ -12,7 +12,7 @@
 
 namespace nivora {
 
-GalleryRow::GalleryRow(const Translate& translate, QWidget* parent) : QWidget(parent), m_translate(translate)
+GalleryRow::GalleryRow(const Translate& translator, QWidget* parent) : QWidget(parent), m_translate(translator)
 {
     setObjectName(QStringLiteral("galleryRow"));
     setFixedHeight(kHeight);

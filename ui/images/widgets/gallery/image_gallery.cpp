@@ -42,9 +42,9 @@ QSize thumbnailBox(qreal ratio)
 
 } // namespace
 
-ImageGallery::ImageGallery(QWidget* host, Translate translate)
+ImageGallery::ImageGallery(QWidget* host, Translate translator)
     : ModalLayer(host, galleryBackdrop()),
-      m_translate(std::move(translate)),
+      m_translate(std::move(translator)),
       m_thumbnails(std::make_unique<GalleryThumbnails>(thumbnailBox(host->devicePixelRatioF())))
 {
     setObjectName(QStringLiteral("imageGallery"));
@@ -316,10 +316,14 @@ void ImageGallery::closeItemMenu()
 
 void ImageGallery::deleteAll()
 {
-    std::vector<ImageAsset> unlocked = unlockedAssets();
-    if (unlocked.empty() || !m_confirm) return;
-    if (!m_confirm(translate("ロックされていない全画像を削除しますか？"))) return;
-    emit deleteRequested(unlocked);
+    if (unlockedAssets().empty() || !m_confirm) return;
+    QPointer<ImageGallery> self(this);
+    m_confirm(translate("すべての画像を削除"), translate("ロックされていない全画像を削除しますか？"), [self] {
+        // The images of unlocked nodes when the answer comes.
+        if (!self) return;
+        std::vector<ImageAsset> unlocked = self->unlockedAssets();
+        if (!unlocked.empty()) emit self->deleteRequested(unlocked);
+    });
 }
 
 void ImageGallery::downloadAsset(int index)

@@ -42,8 +42,10 @@ public:
 
     void setProject(const Project& project);
     void setJpegQuality(int quality);
-    // Asks an OK/Cancel question; without one, nothing that needs a confirmation happens.
-    void setConfirm(std::function<bool(const QString& question)> confirm) { m_confirm = std::move(confirm); }
+    // Asks a question (title and message) and calls `accepted` only when the user agrees; it
+    // may answer later. Without one, nothing that needs a confirmation happens.
+    using Confirm = std::function<void(const QString& title, const QString& question, std::function<void()> accepted)>;
+    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
     const std::vector<ImageAsset>& assets() const { return m_assets; }
     const std::string& fileBase() const { return m_fileBase; }
@@ -98,7 +100,7 @@ private:
     GalleryComparison& comparisonLayer();
 
     Translate m_translate;
-    std::function<bool(const QString&)> m_confirm;
+    Confirm m_confirm;
     Project m_project;
     std::vector<ImageAsset> m_assets;
     std::string m_fileBase;

@@ -2,8 +2,10 @@
 
 #include "ui/images/gallery/gallery_changes.h"
 #include "ui/images/widgets/gallery/image_gallery.h"
+#include "ui/outline/delete_request.h"
 #include "ui/shell/dialog_service.h"
 #include "ui/shell/settings.h"
+#include "ui/shell/widgets/prompt/prompt_overlay.h"
 #include "ui/shell/workspace_state.h"
 
 namespace nivora {
@@ -24,8 +26,9 @@ void GalleryBinding::open()
     auto* gallery = new ImageGallery(m_host, state.translator());
     m_gallery = gallery;
     gallery->setJpegQuality(state.settings().jpegQuality());
-    DialogService& dialogs = m_services.dialogs;
-    gallery->setConfirm([&dialogs](const QString& question) { return dialogs.confirm(question); });
+    gallery->setConfirm([this](const QString& title, const QString& question, std::function<void()> accepted) {
+        confirm(title, question, std::move(accepted));
+    });
     connect(gallery, &ImageGallery::renameRequested, this, [this](const ImageAsset& asset, const QString& name) {
         book([&](const Project& project) { return renameImage(project, asset, name.toStdString()); });
     });
@@ -42,6 +45,24 @@ void GalleryBinding::open()
     connect(gallery, &ModalLayer::dismissed, gallery, &QObject::deleteLater);
     gallery->setProject(state.activeProject());
     gallery->open();
+}
+
+void GalleryBinding::confirm(const QString& title, const QString& question, std::function<void()> accepted)
+{
+    PromptOverlay* prompt = m_services.prompt;
+    if (!prompt) {
+        if (m_services.dialogs.confirm(question)) accepted();
+        return;
+    }
+    const WorkspaceState& state = m_services.state;
+    PromptContent content{title, question, QStringLiteral("trash-2"), {}};
+    content.buttons = {{state.translate(kDeleteConfirmAccept),
+                        [prompt, accepted] {
+                            prompt->closePrompt();
+                            accepted();
+                        }},
+                       {state.translate(kDeleteConfirmCancel), [prompt] { prompt->closePrompt(); }}};
+    prompt->showPrompt(content);
 }
 
 void GalleryBinding::refresh()
