@@ -27,12 +27,14 @@ GalleryList::GalleryList(Translate translator, GalleryThumbnails& thumbnails, QW
     connect(&m_thumbnails, &GalleryThumbnails::ready, this, &GalleryList::thumbnailReady);
 }
 
-void GalleryList::setAssets(const std::vector<ImageAsset>* assets, const std::vector<QString>& defaultNames,
-                            const std::vector<ImageAsset>* previous)
+void GalleryList::setAssets(std::shared_ptr<const std::vector<ImageAsset>> assets,
+                            const std::vector<QString>& defaultNames)
 {
-    m_assets = assets;
+    const std::shared_ptr<const std::vector<ImageAsset>> previous = std::move(m_assets);
+    m_assets = std::move(assets);
     m_defaultNames = defaultNames;
-    const int count = assets ? int(assets->size()) : 0;
+    const std::vector<ImageAsset>* given = m_assets.get();
+    const int count = given ? int(given->size()) : 0;
     // Hashing every picture again after each keystroke of a rename would cost more than the
     // rest of the update: a picture that is still the same keeps its key.
     std::unordered_map<std::string, std::pair<std::string_view, QString>> known;
@@ -41,7 +43,7 @@ void GalleryList::setAssets(const std::vector<ImageAsset>* assets, const std::ve
             known.emplace((*previous)[i].key, std::pair<std::string_view, QString>((*previous)[i].src, m_keys[i]));
     std::vector<QString> keys(count);
     for (int i = 0; i < count; ++i) {
-        const ImageAsset& asset = (*assets)[i];
+        const ImageAsset& asset = (*given)[i];
         const auto found = known.find(asset.key);
         keys[i] = found != known.end() && found->second.first == asset.src
             ? found->second.second
@@ -116,7 +118,7 @@ void GalleryList::bindRow(GalleryRow* row, int index)
 {
     const ImageAsset& asset = (*m_assets)[index];
     row->bind(index, asset, m_defaultNames[index]);
-    const QImage image = m_thumbnails.thumbnail(m_keys[index], asset.src);
+    const QImage image = m_thumbnails.thumbnail(m_keys[index], asset.src, m_assets);
     row->setThumbnail(image, m_thumbnails.state(m_keys[index]) == GalleryThumbnails::State::Failed);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QScrollArea>
 
+#include <memory>
 #include <vector>
 
 namespace nivora {
@@ -21,10 +22,8 @@ class GalleryList : public QScrollArea {
 public:
     GalleryList(Translate translate, GalleryThumbnails& thumbnails, QWidget* parent = nullptr);
 
-    // The assets and their default names, in list order; `previous` (the assets shown until
-    // now, still alive) lets unchanged pictures keep their thumbnails without hashing again.
-    void setAssets(const std::vector<ImageAsset>* assets, const std::vector<QString>& defaultNames,
-                   const std::vector<ImageAsset>* previous = nullptr);
+    // The assets and their default names, in list order.
+    void setAssets(std::shared_ptr<const std::vector<ImageAsset>> assets, const std::vector<QString>& defaultNames);
     void setColors(const Palette& palette);
 
     // The row of an asset, made now when it was not yet (scrolling it into view).
@@ -50,7 +49,7 @@ private:
 
     Translate m_translate;
     GalleryThumbnails& m_thumbnails;
-    const std::vector<ImageAsset>* m_assets = nullptr;
+    std::shared_ptr<const std::vector<ImageAsset>> m_assets;
     std::vector<QString> m_defaultNames;
     std::vector<QString> m_keys;
     QWidget* m_content = nullptr;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,8 +31,9 @@ public:
 
     enum class State { Pending, Ready, Failed };
     // The decoded picture, or a null image while it is being decoded (then ready() follows) or
-    // when it cannot be decoded. The first call for a key starts the decoding.
-    QImage thumbnail(const QString& key, const std::string& src);
+    // when it cannot be decoded. The first call for a key starts the decoding, which reads `src`
+    // in place while it keeps `owner` (whatever holds `src`) alive.
+    QImage thumbnail(const QString& key, std::string_view src, std::shared_ptr<const void> owner);
     State state(const QString& key) const;
 
     // Waits for every decoding in flight; for tests and benchmarks.

@@ -152,7 +152,9 @@ ImageGallery::ImageGallery(QWidget* host, Translate translator)
     connect(m_deleteAll, &QPushButton::clicked, this, &ImageGallery::deleteAll);
     connect(m_zip, &QPushButton::clicked, this, &ImageGallery::downloadZip);
     connect(m_list, &GalleryList::renameEdited, this, [this](int index, const QString& name) {
-        if (index >= 0 && index < int(m_assets.size())) emit renameRequested(m_assets[index], name);
+        // The booking replaces the list while the asset is still being read.
+        const std::shared_ptr<const std::vector<ImageAsset>> shown = m_assets;
+        if (index >= 0 && index < int(shown->size())) emit renameRequested((*shown)[index], name);
     });
     connect(m_list, &GalleryList::downloadClicked, this, &ImageGallery::downloadAsset);
     connect(m_list, &GalleryList::thumbnailClicked, this, &ImageGallery::showOriginalSize);
@@ -170,17 +172,16 @@ ImageGallery::~ImageGallery()
 void ImageGallery::setProject(const Project& project)
 {
     m_project = project;
-    std::vector<ImageAsset> previous = std::move(m_assets);
-    m_assets = collectImageAssets(m_project);
+    m_assets = std::make_shared<const std::vector<ImageAsset>>(collectImageAssets(m_project));
     m_fileBase = projectFileBase(m_project);
     std::vector<QString> names;
-    names.reserve(m_assets.size());
-    for (const ImageAsset& asset : m_assets) names.push_back(QString::fromStdString(defaultImageName(asset, m_fileBase)));
-    m_list->setAssets(&m_assets, names, &previous);
-    m_count->setText(translate("画像数") + QStringLiteral(": ") + QString::number(m_assets.size()));
-    m_list->setVisible(!m_assets.empty());
-    m_empty->setVisible(m_assets.empty());
-    if (m_menu && std::none_of(m_assets.begin(), m_assets.end(),
+    names.reserve(m_assets->size());
+    for (const ImageAsset& asset : *m_assets) names.push_back(QString::fromStdString(defaultImageName(asset, m_fileBase)));
+    m_list->setAssets(m_assets, names);
+    m_count->setText(translate("画像数") + QStringLiteral(": ") + QString::number(m_assets->size()));
+    m_list->setVisible(!m_assets->empty());
+    m_empty->setVisible(m_assets->empty());
+    if (m_menu && std::none_of(m_assets->begin(), m_assets->end(),
                                [this](const ImageAsset& asset) { return asset.key == m_menuAssetKey; }))
         closeItemMenu();
     refreshControls();
@@ -204,7 +205,7 @@ QString ImageGallery::displayName(const ImageAsset& asset) const
 std::vector<ImageAsset> ImageGallery::unlockedAssets() const
 {
     std::vector<ImageAsset> unlocked;
-    for (const ImageAsset& asset : m_assets)
+    for (const ImageAsset& asset : *m_assets)
         if (!asset.nodeLocked) unlocked.push_back(asset);
     return unlocked;
 }
@@ -243,9 +244,9 @@ GalleryComparison& ImageGallery::comparisonLayer()
             // The same assets again, from their stored pictures as the project holds them now.
             std::vector<ImageAsset> again;
             for (const ResizedImage& result : m_comparison->results()) {
-                const auto current = std::find_if(m_assets.begin(), m_assets.end(),
+                const auto current = std::find_if(m_assets->begin(), m_assets->end(),
                                                   [&](const ImageAsset& asset) { return asset.key == result.asset.key; });
-                if (current != m_assets.end()) again.push_back(*current);
+                if (current != m_assets->end()) again.push_back(*current);
             }
             shrink(std::move(again), factor);
         });
@@ -260,16 +261,16 @@ GalleryComparison& ImageGallery::comparisonLayer()
 
 void ImageGallery::showOriginalSize(int index)
 {
-    if (index < 0 || index >= int(m_assets.size())) return;
+    if (index < 0 || index >= int(m_assets->size())) return;
     if (!m_original) m_original = new OriginalSizeView(this, m_translate);
-    m_original->showDataUrl(m_assets[index].src);
+    m_original->showDataUrl((*m_assets)[index].src);
 }
 
 void ImageGallery::openItemMenu(int index, const QPoint& globalPosition)
 {
-    if (index < 0 || index >= int(m_assets.size())) return;
+    if (index < 0 || index >= int(m_assets->size())) return;
     closeItemMenu();
-    const ImageAsset asset = m_assets[index];
+    const ImageAsset asset = (*m_assets)[index];
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("galleryItemMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -328,25 +329,25 @@ void ImageGallery::deleteAll()
 
 void ImageGallery::downloadAsset(int index)
 {
-    if (index < 0 || index >= int(m_assets.size())) return;
-    if (std::optional<ImageDownload> download = assetDownload(m_assets[index], m_fileBase))
+    if (index < 0 || index >= int(m_assets->size())) return;
+    if (std::optional<ImageDownload> download = assetDownload((*m_assets)[index], m_fileBase))
         emit downloadRequested(*download);
 }
 
 void ImageGallery::downloadZip()
 {
-    if (m_assets.empty()) return;
-    if (std::optional<ImageDownload> download = imagesZipDownload(m_assets, m_fileBase))
+    if (m_assets->empty()) return;
+    if (std::optional<ImageDownload> download = imagesZipDownload(*m_assets, m_fileBase))
         emit downloadRequested(*download);
 }
 
 void ImageGallery::refreshControls()
 {
     const bool anyUnlocked
-        = std::any_of(m_assets.begin(), m_assets.end(), [](const ImageAsset& asset) { return !asset.nodeLocked; });
+        = std::any_of(m_assets->begin(), m_assets->end(), [](const ImageAsset& asset) { return !asset.nodeLocked; });
     m_deleteAll->setEnabled(anyUnlocked);
     for (QPushButton* button : m_shrink) button->setEnabled(anyUnlocked && !m_running);
-    m_zip->setEnabled(!m_assets.empty());
+    m_zip->setEnabled(!m_assets->empty());
     m_error->setText(errorText());
     m_error->setVisible(!m_errorSource.isEmpty());
     m_runningLine->setVisible(m_running);

@@ -47,7 +47,7 @@ public:
     using Confirm = std::function<void(const QString& title, const QString& question, std::function<void()> accepted)>;
     void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
 
-    const std::vector<ImageAsset>& assets() const { return m_assets; }
+    const std::vector<ImageAsset>& assets() const { return *m_assets; }
     const std::string& fileBase() const { return m_fileBase; }
     bool isResizing() const { return m_running; }
     QString errorText() const;
@@ -102,7 +102,8 @@ private:
     Translate m_translate;
     Confirm m_confirm;
     Project m_project;
-    std::vector<ImageAsset> m_assets;
+    // Shared with the thumbnails being decoded, which read the pictures in place.
+    std::shared_ptr<const std::vector<ImageAsset>> m_assets = std::make_shared<const std::vector<ImageAsset>>();
     std::string m_fileBase;
     int m_jpegQuality = 80;
     bool m_running = false;

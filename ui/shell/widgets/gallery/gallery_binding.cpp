@@ -19,6 +19,11 @@ GalleryBinding::GalleryBinding(QWidget* host, Services services, QObject* parent
     connect(&state, &WorkspaceState::workspaceReplaced, this, &GalleryBinding::refresh);
 }
 
+ImageGallery* GalleryBinding::gallery() const
+{
+    return m_gallery;
+}
+
 void GalleryBinding::open()
 {
     if (m_gallery) return;

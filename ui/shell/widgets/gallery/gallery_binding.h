@@ -35,7 +35,7 @@ public:
 
     void open();
     // The open gallery, or null.
-    ImageGallery* gallery() const { return m_gallery; }
+    ImageGallery* gallery() const;
 
 private:
     void confirm(const QString& title, const QString& question, std::function<void()> accepted);
