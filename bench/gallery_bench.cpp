@@ -47,12 +47,12 @@ public:
 };
 
 // A photograph-like picture: smooth gradients under fine grain, which JPEG cannot squeeze much,
-// so 1600 × 1200 at quality 88 gives roughly a quarter of a megabyte.
+// so 1000 × 750 at quality 88 gives roughly a quarter of a megabyte.
 QByteArray photograph(int seed)
 {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> grain(-22, 22);
-    QImage image(1600, 1200, QImage::Format_RGB32);
+    QImage image(1000, 750, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {

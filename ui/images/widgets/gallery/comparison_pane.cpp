@@ -10,7 +10,7 @@
 
 namespace nivora {
 
-ComparisonPane::ComparisonPane(std::string src, QPointF scale, QWidget* parent)
+ComparisonPane::ComparisonPane(SharedText src, QPointF scale, QWidget* parent)
     : QWidget(parent), m_src(std::move(src)), m_scale(scale)
 {
     setObjectName(QStringLiteral("comparisonPane"));

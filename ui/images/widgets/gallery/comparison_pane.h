@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/images/gallery/shared_text.h"
 #include "ui/look/palette.h"
 
 #include <QImage>
@@ -17,7 +18,7 @@ namespace nivora {
 class ComparisonPane : public QWidget {
     Q_OBJECT
 public:
-    ComparisonPane(std::string src, QPointF scale, QWidget* parent = nullptr);
+    ComparisonPane(SharedText src, QPointF scale, QWidget* parent = nullptr);
 
     void setOffset(QPointF offset);
     QPointF offset() const { return m_offset; }
@@ -38,7 +39,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    std::string m_src;
+    SharedText m_src;
     QPointF m_scale;
     QPointF m_offset;
     QImage m_picture;

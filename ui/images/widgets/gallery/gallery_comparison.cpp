@@ -26,7 +26,7 @@ constexpr int kCardMaximumWidth = 1180;
 constexpr int kCardPadding = 20;
 constexpr int kPaneGap = 12;
 
-qint64 storedBytes(const std::string& src)
+qint64 storedBytes(std::string_view src)
 {
     const std::optional<QByteArray> bytes = decodeDataUrl(src);
     return bytes ? bytes->size() : 0;

@@ -45,7 +45,12 @@ void GalleryList::setAssets(std::shared_ptr<const std::vector<ImageAsset>> asset
     for (int i = 0; i < count; ++i) {
         const ImageAsset& asset = (*given)[i];
         const auto found = known.find(asset.key);
-        keys[i] = found != known.end() && found->second.first == asset.src
+        const std::string_view src = asset.src;
+        // The same body gives the same text in place; comparing the pointer spares the bytes.
+        const bool same = found != known.end()
+            && ((found->second.first.data() == src.data() && found->second.first.size() == src.size())
+                || found->second.first == src);
+        keys[i] = same
             ? found->second.second
             : GalleryThumbnails::cacheKey(asset.key, asset.src);
     }
@@ -118,7 +123,7 @@ void GalleryList::bindRow(GalleryRow* row, int index)
 {
     const ImageAsset& asset = (*m_assets)[index];
     row->bind(index, asset, m_defaultNames[index]);
-    const QImage image = m_thumbnails.thumbnail(m_keys[index], asset.src, m_assets);
+    const QImage image = m_thumbnails.thumbnail(m_keys[index], asset.src);
     row->setThumbnail(image, m_thumbnails.state(m_keys[index]) == GalleryThumbnails::State::Failed);
 }
 

@@ -41,11 +41,13 @@ QString galleryCardStyle(const Palette& p)
                "QToolButton:checked, QPushButton:checked { background: %7; border-color: %5; }"
                "QToolButton[role=\"icon\"] { border: none; background: transparent; padding: 3px; }"
                "QToolButton[role=\"icon\"]:hover { background: %6; }"
-               "QPushButton[role=\"primary\"] { color: white; background: %5; border-color: %5; }"
+               "QPushButton[role=\"primary\"] { color: %8; background: %5; border-color: %5; }"
                "QPushButton[role=\"primary\"]:disabled { color: %2; background: %6; border-color: %6; }"
                "QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; border: none; }")
         .arg(p.ink.name(), p.muted.name(), p.sheet.name(), p.line.name(), p.accent.name(), p.lineSoft.name(),
-             p.accentWash.name());
+             p.accentWash.name(),
+             // White on the light accent of the dark palette would hardly show.
+             p.dark ? p.chrome.name() : QStringLiteral("white"));
 }
 
 void paintGalleryCard(QPainter& painter, const QRectF& card, const Palette& palette)

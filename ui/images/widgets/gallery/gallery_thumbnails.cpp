@@ -55,13 +55,13 @@ QString GalleryThumbnails::cacheKey(std::string_view assetKey, std::string_view 
         + QString::number(src.size());
 }
 
-QImage GalleryThumbnails::thumbnail(const QString& key, std::string_view src, std::shared_ptr<const void> owner)
+QImage GalleryThumbnails::thumbnail(const QString& key, const SharedText& src)
 {
     if (const auto done = m_done.find(key); done != m_done.end()) return done->second;
     if (m_states.contains(key)) return {};
     m_states[key] = State::Pending;
     auto handOver = m_handOver;
-    m_pool.start([handOver, key, src, owner = std::move(owner), box = m_box] {
+    m_pool.start([handOver, key, src, box = m_box] {
         const std::optional<QByteArray> bytes = decodeDataUrl(src);
         handOver.deliver({key, bytes ? decodeThumbnail(*bytes, box) : QImage()});
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/images/gallery/shared_text.h"
 #include "ui/images/image_async.h"
 
 #include <QImage>
@@ -32,8 +33,8 @@ public:
     enum class State { Pending, Ready, Failed };
     // The decoded picture, or a null image while it is being decoded (then ready() follows) or
     // when it cannot be decoded. The first call for a key starts the decoding, which reads `src`
-    // in place while it keeps `owner` (whatever holds `src`) alive.
-    QImage thumbnail(const QString& key, std::string_view src, std::shared_ptr<const void> owner);
+    // in place, keeping alive what holds it.
+    QImage thumbnail(const QString& key, const SharedText& src);
     State state(const QString& key) const;
 
     // Waits for every decoding in flight; for tests and benchmarks.
