@@ -276,13 +276,43 @@ int runAll(const char* argv0)
                 "scroll to the end, every page painted", scroll * 1e3, scroll / thumbnail, pages,
                 scroll * 1e3 / pages);
 
+    // What a page costs: painting the whole gallery once, and making the rows of one page.
+    const double paint = bestOf(kRuns, [&](int) {
+        const auto start = Clock::now();
+        gallery.repaint();
+        return secondsSince(start);
+    });
+    std::printf("  %-52s %9.2f ms   %6.1f x baseline\n", "  of which: one paint of the gallery", paint * 1e3,
+                paint / thumbnail);
+    closeGallery(rig);
+    rig.binding->open();
+    ImageGallery& fresh = *rig.binding->gallery();
+    untilScreenPainted(fresh);
+    const auto countRows = [&fresh] {
+        return std::count_if(fresh.list()->madeRows().begin(), fresh.list()->madeRows().end(),
+                             [](GalleryRow* row) { return row != nullptr; });
+    };
+    const auto madeBefore = countRows();
+    const auto makeStart = Clock::now();
+    QScrollBar* bar = fresh.list()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const double making = secondsSince(makeStart);
+    const auto made = std::max<long>(1, countRows() - madeBefore);
+    std::printf("  %-52s %9.2f ms   %6.1f x baseline   (%ld rows, %.2f ms a row)\n",
+                "  of which: making the rows of a jump to the middle", making * 1e3, making / thumbnail, long(made),
+                making * 1e3 / made);
+    closeGallery(rig);
+    rig.binding->open();
+    ImageGallery& shown = *rig.binding->gallery();
+    untilScreenPainted(shown);
+
     // (c) One keystroke in a name field: booked, the list rebuilt from the project, painted.
-    GalleryRow* row = gallery.list()->row(kImages - 1);
+    GalleryRow* row = shown.list()->row(kImages - 1);
     QLineEdit* field = row->nameField();
     const double keystroke = bestOf(kRuns, [&](int) {
         const auto start = Clock::now();
         QTest::keyClick(field, Qt::Key_A);
-        gallery.repaint();
+        shown.repaint();
         return secondsSince(start);
     });
     std::printf("  %-52s %9.2f ms   %6.1f x baseline\n", "one keystroke in a name field, shown", keystroke * 1e3,

@@ -500,3 +500,31 @@ TEST(ImageGallery, TheGalleryFollowsTheProjectClosesOnItsBackdropAndShowsTheEmpt
     QTest::mouseClick(gallery->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(gallery->isVisible());
 }
+
+TEST(OriginalSizeView, ShowsDecodablePicturesAtNaturalSizeScrollingWhenLargerAndRefusesOthers)
+{
+    widgetApplication();
+    QWidget host;
+    host.resize(500, 400);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    OriginalSizeView view(&host, [](const QString& text) { return text; });
+
+    EXPECT_FALSE(view.showImageBytes(QByteArray("not a picture")));
+    EXPECT_FALSE(view.showDataUrl("data:image/png;base64,@@@"));
+    EXPECT_FALSE(view.isOpen());
+
+    // Larger than the host: shown unscaled inside a scrolling window that fits the host.
+    ASSERT_TRUE(view.showImageBytes(encoded({900, 700}, "PNG", Qt::yellow)));
+    EXPECT_TRUE(view.isOpen());
+    EXPECT_EQ(view.geometry(), host.rect());
+    EXPECT_EQ(view.pictureWidget()->size(), QSize(900, 700));
+    const QWidget* window = view.pictureWidget()->parentWidget()->parentWidget();
+    EXPECT_LE(window->width(), host.width());
+    EXPECT_LE(window->height(), host.height());
+    QTest::mouseClick(view.closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(view.isOpen());
+
+    ASSERT_TRUE(view.showDataUrl(makeDataUrl("image/jpeg", jpeg(1))));
+    EXPECT_EQ(view.image().size(), QSize(30, 40));
+}
