@@ -13,11 +13,21 @@
 #include "ui/images/widgets/gallery/gallery_thumbnails.h"
 #include "ui/images/widgets/original_size_view.h"
 #include "ui/shell/widgets/gallery/gallery_binding.h"
+#include "ui/outline/tree_operations.h"
+#include "ui/shell/widgets/menus/menu_entry.h"
+#include "ui/shell/widgets/menus/header_menu.h"
+#include "ui/shell/widgets/menus/window_menus.h"
 #include "ui/shell/widgets/prompt/prompt_overlay.h"
+#include "ui/shell/widgets/tree/tree_pane.h"
+#include "ui/shell/widgets/tree/tree_rows_view.h"
+#include "ui/shell/widgets/window/window_keys.h"
+#include "ui/shell/widgets/window/window_view.h"
+#include "tests/support/ui/fake_color_scheme_source.h"
 
 #include <QBuffer>
 #include <QContextMenuEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -527,4 +537,48 @@ TEST(OriginalSizeView, ShowsDecodablePicturesAtNaturalSizeScrollingWhenLargerAnd
 
     ASSERT_TRUE(view.showDataUrl(makeDataUrl("image/jpeg", jpeg(1))));
     EXPECT_EQ(view.image().size(), QSize(30, 40));
+}
+
+TEST(ImageGallery, OpensFromTheResourceMenuOverTheWindowAndKeepsTheWindowsShortcutsFromTheProject)
+{
+    widgetApplication();
+    WorkflowRig flows({threeUnnamedJpegs()});
+    testing_support::FakeColorSchemeSource scheme;
+    QMainWindow window;
+    auto* view = new WindowView({flows.state, flows.flows, flows.host, flows.dialogs, scheme, QLocale::c()}, &window);
+    window.setCentralWidget(view);
+    installWindowMenus(*view, flows.state, flows.flows, flows.owner.settings);
+    // As the program binds it.
+    auto* binding = new GalleryBinding(view, {flows.state, flows.dialogs, flows.downloads, view->prompt()}, view);
+    view->setGalleryHandler([binding] { binding->open(); });
+    WindowKeys keys(&window, view);
+    window.resize(1200, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(flows.state.commitTreeEdit([](const Project& p) { return addNode(p, std::nullopt); }));
+    const std::size_t nodes = flows.state.activeProject().nodes.size();
+
+    view->toggleMenu(HeaderMenuKind::Resource);
+    const QList<MenuEntry*> entries = view->menu(HeaderMenuKind::Resource)->findChildren<MenuEntry*>();
+    ASSERT_EQ(entries.size(), 1);
+    emit entries.front()->activated();
+    ImageGallery* gallery = binding->gallery();
+    ASSERT_TRUE(gallery && gallery->isVisible());
+    EXPECT_EQ(gallery->geometry(), view->rect());
+    EXPECT_EQ(gallery->countLabel()->text(), QStringLiteral("画像数: 3"));
+    EXPECT_TRUE(gallery->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == gallery);
+
+    // Undo and fold-all would change the project under the modal gallery: they do nothing.
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(focus, Qt::Key_Greater, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(flows.state.activeProject().nodes.size(), nodes);
+    for (const OutlineNode& node : flows.state.activeProject().nodes) EXPECT_FALSE(node.collapsed) << node.title;
+
+    // Closed, the window's keys work again.
+    QTest::mouseClick(gallery->closeButton(), Qt::LeftButton);
+    QWidget* rows = view->treePane()->rowsView();
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(flows.state.activeProject().nodes.size(), nodes - 1);
 }

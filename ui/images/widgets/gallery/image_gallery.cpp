@@ -171,9 +171,8 @@ ImageGallery::~ImageGallery()
 
 void ImageGallery::setProject(const Project& project)
 {
-    m_project = project;
-    m_assets = std::make_shared<const std::vector<ImageAsset>>(collectImageAssets(m_project));
-    m_fileBase = projectFileBase(m_project);
+    m_assets = std::make_shared<const std::vector<ImageAsset>>(collectImageAssets(project));
+    m_fileBase = projectFileBase(project);
     std::vector<QString> names;
     names.reserve(m_assets->size());
     for (const ImageAsset& asset : *m_assets) names.push_back(QString::fromStdString(defaultImageName(asset, m_fileBase)));

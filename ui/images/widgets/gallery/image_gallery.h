@@ -101,7 +101,6 @@ private:
 
     Translate m_translate;
     Confirm m_confirm;
-    Project m_project;
     // Shared with the thumbnails being decoded, which read the pictures in place.
     std::shared_ptr<const std::vector<ImageAsset>> m_assets = std::make_shared<const std::vector<ImageAsset>>();
     std::string m_fileBase;
