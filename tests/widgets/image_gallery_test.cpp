@@ -12,6 +12,7 @@
 #include "ui/images/widgets/gallery/gallery_thumbnail.h"
 #include "ui/images/widgets/gallery/gallery_thumbnails.h"
 #include "ui/images/widgets/original_size_view.h"
+#include "ui/look/widgets/application_look.h"
 #include "ui/shell/widgets/gallery/gallery_binding.h"
 #include "ui/outline/tree_operations.h"
 #include "ui/shell/widgets/menus/menu_entry.h"
@@ -581,4 +582,17 @@ TEST(ImageGallery, OpensFromTheResourceMenuOverTheWindowAndKeepsTheWindowsShortc
     rows->setFocus();
     QTest::keyClick(rows, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(flows.state.activeProject().nodes.size(), nodes - 1);
+}
+
+TEST(ImageGallery, FollowsTheWindowsPaletteWhileOpen)
+{
+    GalleryRig rig(threeUnnamedJpegs());
+    const auto cardStyle = [&rig] { return rig.gallery->findChild<QWidget*>(QStringLiteral("galleryCard"))->styleSheet(); };
+    applyApplicationLook(lightPalette());
+    EXPECT_TRUE(cardStyle().contains(lightPalette().sheet.name()));
+    applyApplicationLook(darkPalette());
+    EXPECT_TRUE(cardStyle().contains(darkPalette().sheet.name()));
+    EXPECT_FALSE(cardStyle().contains(lightPalette().sheet.name()));
+    applyApplicationLook(lightPalette());
+    EXPECT_TRUE(cardStyle().contains(lightPalette().sheet.name()));
 }

@@ -49,6 +49,12 @@ void ComparisonPane::setColors(const Palette& palette)
     update();
 }
 
+void ComparisonPane::setCaption(const QString& caption)
+{
+    m_caption = caption;
+    update();
+}
+
 void ComparisonPane::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -69,7 +75,23 @@ void ComparisonPane::paintEvent(QPaintEvent*)
         painter.drawImage(QPointF(std::round(origin.x() * ratio) / ratio, std::round(origin.y() * ratio) / ratio),
                           shown);
     }
+    if (!m_caption.isEmpty()) {
+        QFont font = painter.font();
+        font.setPixelSize(11);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        const QRect text = painter.fontMetrics().boundingRect(m_caption).adjusted(-7, -3, 7, 3);
+        const QRect badge(8, 8, text.width(), text.height());
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 140));
+        painter.drawRoundedRect(badge, 5, 5);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, m_caption);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     painter.setPen(m_palette.line);
+    painter.setBrush(Qt::NoBrush);
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

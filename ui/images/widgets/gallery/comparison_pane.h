@@ -28,6 +28,8 @@ public:
     // The picture, decoding it now when it was not yet.
     const QImage& picture();
     void setColors(const Palette& palette);
+    // A small label in the pane's corner ("before", "after").
+    void setCaption(const QString& caption);
 
 signals:
     void panned(QPointF offset);
@@ -48,6 +50,7 @@ private:
     QPointF m_pressPosition;
     QPointF m_pressOffset;
     Palette m_palette = lightPalette();
+    QString m_caption;
 };
 
 } // namespace nivora

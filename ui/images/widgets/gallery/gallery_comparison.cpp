@@ -224,6 +224,8 @@ void GalleryComparison::rebuildEntries(const std::function<QString(const ImageAs
         }
         made.before->setAccessibleName(translate("変更前"));
         made.after->setAccessibleName(translate("変更後"));
+        made.before->setCaption(made.before->accessibleName());
+        made.after->setCaption(made.after->accessibleName());
         column->addLayout(panes);
         column->addLayout(infos);
         m_entriesLayout->addWidget(entry);
