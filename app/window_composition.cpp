@@ -61,7 +61,7 @@ struct WindowComposition::Parts {
                                      }},
                 settings.autosaveMinutes()),
           autosave(followAutosaveSetting(settings, flows)),
-          view(new WindowView({state, flows, host, dialogs, *colorScheme, QLocale::system()}, &window)),
+          view(new WindowView({state, flows, host, dialogs, *colorScheme, QLocale::system(), &downloads}, &window)),
           keys(&window, view)
     {
         window.setCentralWidget(view);
