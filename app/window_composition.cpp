@@ -12,6 +12,7 @@
 #include "ui/shell/file_workflows.h"
 #include "ui/shell/save_dialog_downloads.h"
 #include "ui/shell/settings.h"
+#include "ui/shell/widgets/gallery/gallery_binding.h"
 #include "ui/shell/widgets/main_window.h"
 #include "ui/shell/widgets/menus/window_menus.h"
 #include "ui/shell/widgets/platform/system_color_scheme_source.h"
@@ -65,6 +66,8 @@ struct WindowComposition::Parts {
     {
         window.setCentralWidget(view);
         installWindowMenus(*view, state, flows, settings);
+        auto* gallery = new GalleryBinding(view, {state, dialogs, downloads, view->prompt()}, view);
+        view->setGalleryHandler([gallery] { gallery->open(); });
         flows.setChangedHandler([this] { view->syncPrompts(); });
         QObject::connect(&window, &MainWindow::closeRequested, &window, [this] {
             if (flows.handleCloseRequest() == CloseDecision::Allow) window.destroyWindow();
