@@ -7,6 +7,7 @@
 #include "ui/editor/widgets/note_body_view.h"
 #include "ui/editor/widgets/theme_suggestion_strip.h"
 #include "ui/images/image_data_url.h"
+#include "ui/images/widgets/original_size_view.h"
 #include "ui/model/node_factory.h"
 #include "ui/shell/widgets/note/note_link_pickers.h"
 
@@ -231,6 +232,15 @@ TEST(NoteImages, AClickShowsThePictureOrFollowsItsLink)
                 EXPECT_TRUE(notice.src.startsWith(QStringLiteral("data:image/png;base64,")));
                 EXPECT_EQ(notice.width, 200);
                 EXPECT_EQ(notice.height, 100);
+                // The own-size view shows it, with its size, until Escape.
+                OriginalSizeView* view = rig.pane->originalSizeView();
+                ASSERT_NE(view, nullptr);
+                EXPECT_TRUE(view->isVisible());
+                EXPECT_EQ(view->accessibleName(), QStringLiteral("画像を原寸表示"));
+                EXPECT_EQ(view->sizeLine()->text(), QStringLiteral("200 × 100 px"));
+                EXPECT_EQ(view->image().size(), QSize(200, 100));
+                QTest::keyClick(view, Qt::Key_Escape);
+                EXPECT_FALSE(view->isVisible());
             }
             if (c.nodeLinks) {
                 EXPECT_EQ(nodeLinks[0][0].value<NodeLinkNotice>().targetAnchorId, QStringLiteral("s"));

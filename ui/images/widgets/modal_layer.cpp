@@ -123,6 +123,8 @@ bool ModalLayer::event(QEvent* event)
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
+        // The layer's own keys (Escape) act; none reaches the window under it.
+        QWidget::event(event);
         event->accept();
         return true;
     }

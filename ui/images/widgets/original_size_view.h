@@ -22,18 +22,21 @@ class OriginalSizeView : public ModalLayer {
 public:
     OriginalSizeView(QWidget* host, Translate translate);
 
-    // Decodes and shows; false (and nothing shown) when the data cannot be decoded.
-    bool showDataUrl(std::string_view src);
-    bool showImageBytes(const QByteArray& bytes);
-    void showImage(const QImage& image);
+    // Decodes and shows at `size` (its natural size when empty), with the size line above;
+    // false (and nothing shown) when the data cannot be decoded.
+    bool showDataUrl(std::string_view src, QSize size = {});
+    bool showImageBytes(const QByteArray& bytes, QSize size = {});
+    void showImage(const QImage& image, QSize size = {});
 
     const QImage& image() const { return m_image; }
     QWidget* pictureWidget() const;
     QToolButton* closeButton() const { return m_close; }
+    QLabel* sizeLine() const { return m_sizeLine; }
 
 protected:
     QRect contentRect() const override;
     void hostResized() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void layoutContent();
@@ -42,6 +45,7 @@ private:
     QImage m_image;
     QScrollArea* m_scroll = nullptr;
     QLabel* m_picture = nullptr;
+    QLabel* m_sizeLine = nullptr;
     QToolButton* m_close = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "ui/editor/spelling/spell_checker.h"
 #include "ui/editor/spelling/spell_checker_loading.h"
 #include "ui/editor/widgets/spelling/spelling_marks.h"
+#include "ui/images/widgets/original_size_view.h"
 #include "ui/shell/widgets/note/note_image_actions.h"
 #include "ui/shell/window_file_drop.h"
 #include "ui/shell/widgets/note/note_link_pickers.h"
@@ -181,7 +182,12 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     });
     m_imageActions = new NoteImageActions(
         {state, *m_engine, *m_body, *m_imageWebLinkDialog, *m_imageNodeLinkDialog},
-        {[this](const QString& address) { openExternal(address); }, nullptr,
+        {[this](const QString& address) { openExternal(address); },
+         [this](const ImagePreviewNotice& notice) {
+             if (!m_original) m_original = new OriginalSizeView(window(), m_state.translator());
+             m_original->showDataUrl(notice.src.toStdString(),
+                                     QSize(notice.width.value_or(0), notice.height.value_or(0)));
+         },
          [this](std::vector<ImageFile> files, int position) {
              insertImages(std::move(files), {position, position}, true);
          },
@@ -270,6 +276,7 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
 
 NotePane::~NotePane()
 {
+    delete m_original.data();
     // The view shows the engine's document: it goes first.
     m_engine->onChange = nullptr;
     m_engine->onCursorMetricsChange = nullptr;
@@ -419,6 +426,11 @@ void NotePane::setHost(const HostApi& host, DialogService& dialogs, DownloadOffe
     m_host = &host;
     m_dialogs = &dialogs;
     m_imageActions->setServices(&dialogs, downloads);
+}
+
+OriginalSizeView* NotePane::originalSizeView() const
+{
+    return m_original.data();
 }
 
 QMenu* NotePane::imageMenu() const

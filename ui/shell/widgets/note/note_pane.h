@@ -24,6 +24,7 @@ class AnchorPicker;
 class DialogService;
 class DownloadOffer;
 class NoteImageActions;
+class OriginalSizeView;
 class ThemeSuggestionStrip;
 class HostApi;
 class NodeLinkPicker;
@@ -67,6 +68,7 @@ public:
     ThemeSuggestionStrip* themeStrip() const { return m_strip; }
     // The open image menu, if any.
     QMenu* imageMenu() const;
+    OriginalSizeView* originalSizeView() const;
     // Whether the last paste into the empty note asked for the theme suggestion.
     bool themeSuggested() const { return m_themeSuggested; }
     // The open mark context menu, if any.
@@ -128,6 +130,8 @@ private:
     QTimer* m_anchorScroll = nullptr;
     QPointer<QMenu> m_markMenu;
     QPointer<QPropertyAnimation> m_glide;
+    // Over the whole window, but it ends with this note.
+    QPointer<OriginalSizeView> m_original;
     bool m_themeSuggested = false;
 };
 
