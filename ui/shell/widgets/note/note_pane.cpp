@@ -39,7 +39,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <map>
 #include <memory>
 
 namespace nivora {
@@ -60,14 +59,6 @@ std::vector<LinkAnchor> anchorsOf(const boost::json::value& body)
     std::vector<LinkAnchor> anchors;
     for (BodyAnchor& anchor : collectAnchors(body)) anchors.push_back({std::move(anchor.id), std::move(anchor.label)});
     return anchors;
-}
-
-// One checker per interface language for the program's life: a note pane is built for every
-// selected node, and reading a dictionary takes a tenth of a second.
-std::shared_ptr<SpellChecker>& spellCheckerFor(const QString& language)
-{
-    static std::map<QString, std::shared_ptr<SpellChecker>> checkers;
-    return checkers[language];
 }
 
 PickerRange rangeOf(const EditorSelection& selection)
@@ -257,16 +248,9 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     connect(&state, &WorkspaceState::anchorRequested, this,
             [this](const QString& anchorId, int) { requestAnchor(anchorId); });
 
-    const QString language = state.language();
-    if (const std::shared_ptr<SpellChecker>& checker = spellCheckerFor(language)) {
-        m_body->spelling()->setChecker(checker.get());
-    } else {
-        loadSpellChecker(language, m_body, [this, language](std::unique_ptr<SpellChecker> loaded) {
-            std::shared_ptr<SpellChecker>& kept = spellCheckerFor(language);
-            if (!kept) kept = std::move(loaded);
-            m_body->spelling()->setChecker(kept.get());
-        });
-    }
+    // Marks come a moment after the note: the dictionary is read once, after start-up.
+    sharedSpellChecker(state.language(), m_body, 1500,
+                       [this](const SpellChecker* checker) { m_body->spelling()->setChecker(checker); });
 
     applyTextSize();
     followNode();

@@ -327,7 +327,10 @@ void WindowView::applyPalette()
     const bool dark = resolvedDark(m_services.state.workspace().colorMode, m_services.colorScheme.prefersDark());
     m_palette = dark ? &darkPalette() : &lightPalette();
     const Palette& p = *m_palette;
-    // Re-styling the whole application is costly; only a change of palette needs it.
+    // Re-styling is costly (style sheets polish every widget again): a mode announced again
+    // with the same outcome, as at start-up when the settled workspace arrives, changes nothing.
+    if (m_widgetsStyled == m_palette) return;
+    m_widgetsStyled = m_palette;
     if (m_lookApplied != m_palette) applyApplicationLook(p);
     m_lookApplied = m_palette;
     setStyleSheet(QStringLiteral("#windowView, #noteColumn { background: %1; } #workArea { background: %2; }")

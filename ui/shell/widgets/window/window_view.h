@@ -106,6 +106,7 @@ private:
     WindowServices m_services;
     const Palette* m_palette = &lightPalette();
     const Palette* m_lookApplied = nullptr;
+    const Palette* m_widgetsStyled = nullptr; // the palette every part of the view was last given
     HeaderBar* m_header = nullptr;
     TabStrip* m_tabs = nullptr;
     TreePane* m_tree = nullptr;
