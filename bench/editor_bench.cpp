@@ -10,6 +10,7 @@
 // widget keeps it) and typing into the picture body are shown without goals.
 
 #include "bench/bench_support.h"
+#include "bench/note_bodies.h"
 #include "ui/body/body_document.h"
 #include "ui/editor/commands/editor_commands.h"
 #include "ui/editor/editor_engine.h"
@@ -51,11 +52,6 @@ namespace json = boost::json;
 namespace {
 
 constexpr int kRuns = 7;
-constexpr int kBlocks = 5000;
-constexpr int kLongListItems = 500;
-constexpr int kPictures = 20;
-constexpr int kPictureWidth = 2000;
-constexpr int kPictureHeight = 1500;
 
 [[noreturn]] void abortBench(const std::string& what)
 {
@@ -90,153 +86,6 @@ void printInfo(const char* operation, double figure, const char* against, double
     std::printf("  %-34s %9.2f ms   = %5.2f x %s (no goal)\n", operation, ms(figure), figure / baseline, against);
 }
 
-// ---- The long body: 5,000 blocks, about 1 MB of JSON. ----
-
-class LongBody {
-public:
-    json::value build()
-    {
-        json::array content;
-        // Whole sections while one more fits, then plain paragraphs up to the exact count.
-        for (int section = 0; m_blocks + kLargestSection <= kBlocks; ++section) {
-            if (section == 150) content.push_back(longList());
-            addSection(content, section);
-        }
-        while (m_blocks < kBlocks) content.push_back(plainParagraph(8));
-        return normalizeBody(json::object{{"type", "doc"}, {"content", std::move(content)}});
-    }
-
-private:
-    // Heading, 3 + 1 paragraphs, 6 list blocks, 3 numbered, code, quotation, a 3 x 3 table.
-    static constexpr int kLargestSection = 25;
-
-    std::string words(int count)
-    {
-        static const char* const vocabulary[] = {
-            "outline", "note",   "project", "会話",  "ログ",   "table", "value",  "render",   "設計",   "search",
-            "node",    "export", "改善",    "cache", "layout", "の",    "仕様を", "確認する", "editor", "paragraph"};
-        std::string out;
-        for (int i = 0; i < count; ++i) {
-            if (i) out += ' ';
-            out += vocabulary[m_random() % std::size(vocabulary)];
-        }
-        return out;
-    }
-
-    static json::object text(std::string value, json::array marks = {})
-    {
-        json::object out{{"type", "text"}, {"text", std::move(value)}};
-        if (!marks.empty()) out["marks"] = std::move(marks);
-        return out;
-    }
-    static json::object mark(const char* type) { return json::object{{"type", type}}; }
-
-    json::object textBlock(const char* type, json::array inlines, json::object attrs = {})
-    {
-        ++m_blocks;
-        json::object out{{"type", type}};
-        if (!attrs.empty()) out["attrs"] = std::move(attrs);
-        if (!inlines.empty()) out["content"] = std::move(inlines);
-        return out;
-    }
-
-    json::object plainParagraph(int count) { return textBlock("paragraph", json::array{text(words(count))}); }
-
-    // Every mark kind occurs; each paragraph carries two of them between plain runs.
-    json::object markedParagraph()
-    {
-        json::array inlines{text(words(5) + " ")};
-        if (m_blocks % 2 == 0) {
-            inlines.push_back(text(words(2), json::array{mark("bold")}));
-            inlines.push_back(text(" " + words(4) + " "));
-            inlines.push_back(text("value_" + std::to_string(m_random() % 1000), json::array{mark("code")}));
-        } else {
-            inlines.push_back(text(words(2), json::array{mark("italic"), mark("underline")}));
-            inlines.push_back(text(" " + words(4) + " "));
-            inlines.push_back(text(
-                words(2),
-                json::array{json::object{{"type", "externalLink"},
-                                         {"attrs", {{"href", "https://example.com/" + std::to_string(m_blocks)}}}}}));
-        }
-        inlines.push_back(text(" " + words(4) + "."));
-        return textBlock("paragraph", std::move(inlines));
-    }
-
-    json::object item(json::array blocks)
-    {
-        return json::object{{"type", "listItem"}, {"attrs", {{"taskStatus", nullptr}}}, {"content", std::move(blocks)}};
-    }
-
-    json::object list(const char* type, json::array items, json::object attrs = {})
-    {
-        json::object out{{"type", type}};
-        if (!attrs.empty()) out["attrs"] = std::move(attrs);
-        out["content"] = std::move(items);
-        return out;
-    }
-
-    json::object longList()
-    {
-        json::array items;
-        for (int i = 0; i < kLongListItems; ++i)
-            items.push_back(
-                item({textBlock("paragraph", json::array{text("Item " + std::to_string(i) + ": " + words(3))})}));
-        return list("bulletList", std::move(items));
-    }
-
-    json::object table()
-    {
-        json::array rows;
-        for (int r = 0; r < 3; ++r) {
-            json::array cells;
-            for (int c = 0; c < 3; ++c)
-                cells.push_back(json::object{{"type", "tableCell"},
-                                             {"attrs", {{"alignment", c == 2 ? json::value("right") : json::value()}}},
-                                             {"content", json::array{plainParagraph(3)}}});
-            rows.push_back(json::object{{"type", "tableRow"}, {"content", std::move(cells)}});
-        }
-        return json::object{{"type", "table"}, {"content", std::move(rows)}};
-    }
-
-    json::object codeBlock()
-    {
-        std::string code = "int answer" + std::to_string(m_blocks) + "() {\n";
-        for (int i = 0; i < 4; ++i) code += "\tauto v" + std::to_string(i) + " = lookup(\"" + words(2) + "\");\n";
-        code += "    return 42;\n}";
-        return textBlock("codeBlock", json::array{text(std::move(code))}, {{"language", "cpp"}});
-    }
-
-    void addSection(json::array& content, int section)
-    {
-        content.push_back(textBlock("heading", json::array{text("Section " + std::to_string(section) + " " + words(3))},
-                                    {{"level", 2}}));
-        for (int i = 0; i < 3; ++i) content.push_back(markedParagraph());
-
-        json::array bullets;
-        for (int i = 0; i < 4; ++i) {
-            json::array blocks{plainParagraph(4)};
-            if (i == 1)
-                blocks.push_back(list("bulletList", json::array{item({plainParagraph(3)}), item({plainParagraph(3)})}));
-            bullets.push_back(item(std::move(blocks)));
-        }
-        content.push_back(list("bulletList", std::move(bullets)));
-
-        json::array numbered;
-        for (int i = 0; i < 3; ++i) numbered.push_back(item({plainParagraph(4)}));
-        content.push_back(list("orderedList", std::move(numbered), {{"start", 1}, {"type", nullptr}}));
-
-        content.push_back(codeBlock());
-        if (section % 3 == 0)
-            content.push_back(json::object{{"type", "blockquote"}, {"content", json::array{plainParagraph(8)}}});
-        if (section % 40 == 5) content.push_back(table());
-        content.push_back(markedParagraph());
-    }
-
-    std::mt19937 m_random{20240607};
-    int m_blocks = 0;
-};
-
-// The texts of every text block in document order, as the baseline inserts them.
 void collectBlockTexts(const json::value& element, std::vector<std::string>& out)
 {
     const json::object& object = element.as_object();
@@ -458,83 +307,6 @@ void benchLongBody()
         std::printf("  %-34s %9.1f MB   (no goal; the body is %.1f MB of JSON)\n", "history of 100 typing steps",
                     (after - before) / 1048576.0, serialized.size() / 1048576.0);
     }
-}
-
-// ---- The picture body: twenty 3-megapixel JPEG pictures. ----
-
-// A photograph stand-in: soft gradients and waves with grain, different for every seed.
-QImage photograph(int width, int height, std::uint32_t seed)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    std::mt19937 random(seed);
-    const double phase = seed * 0.7;
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const double fy = double(y) / height;
-        for (int x = 0; x < width; ++x) {
-            const double fx = double(x) / width;
-            const int grain = int(random() % 41) - 20;
-            const double wave = 45.0 * std::sin(fx * 11.0 + fy * 5.0 + phase) * std::cos(fy * 8.0 - phase);
-            const int r = std::clamp(int(50 + 160 * fx + wave) + grain, 0, 255);
-            const int g = std::clamp(int(40 + 170 * fy - wave / 2) + grain, 0, 255);
-            const int b = std::clamp(int(110 + 90 * (1 - fx) * fy + wave / 3) + grain, 0, 255);
-            line[x] = qRgb(r, g, b);
-        }
-    }
-    return image;
-}
-
-QByteArray jpeg(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!image.save(&buffer, "JPG", 80) || bytes.isEmpty()) abortBench("cannot encode a JPEG");
-    return bytes;
-}
-
-json::object imageBlock(const QByteArray& bytes, int index, int width, int height)
-{
-    const std::string src = "data:image/jpeg;base64," + bytes.toBase64().toStdString();
-    return json::object{{"type", "clipboardImage"},
-                        {"attrs",
-                         {{"src", src},
-                          {"mimeType", "image/jpeg"},
-                          {"size", bytes.size()},
-                          {"width", nullptr},
-                          {"originalWidth", width},
-                          {"originalHeight", height},
-                          {"imageId", "bench-picture-" + std::to_string(index)},
-                          {"name", "photo-" + std::to_string(index) + ".jpg"},
-                          {"linkHref", ""},
-                          {"targetNodeId", ""},
-                          {"targetAnchorId", ""}}}};
-}
-
-struct PictureBody {
-    Body body;
-    double encodedBytes = 0;
-    double displayPixelBytes = 0;
-};
-
-PictureBody makePictureBody(int maxDisplayWidth)
-{
-    PictureBody out;
-    json::array content;
-    for (int i = 0; i < kPictures; ++i) {
-        const QByteArray bytes = jpeg(photograph(kPictureWidth, kPictureHeight, 1000 + i));
-        out.encodedBytes += bytes.size();
-        const int shownWidth = std::min(kPictureWidth, maxDisplayWidth);
-        const int shownHeight = int(std::lround(double(kPictureHeight) * shownWidth / kPictureWidth));
-        out.displayPixelBytes += 4.0 * shownWidth * shownHeight;
-        content.push_back(json::object{
-            {"type", "paragraph"},
-            {"content", json::array{json::object{{"type", "text"}, {"text", "Photo " + std::to_string(i)}}}}});
-        content.push_back(imageBlock(bytes, i, kPictureWidth, kPictureHeight));
-    }
-    content.push_back(json::object{{"type", "paragraph"}});
-    out.body = makeBody(normalizeBody(json::object{{"type", "doc"}, {"content", std::move(content)}}));
-    return out;
 }
 
 std::vector<QString> pictureNames(const QTextDocument& document)

@@ -179,7 +179,7 @@ int run()
     std::printf("Spelling benchmark (median of %d runs; ratio = figure / goal)\n", kRuns);
     QElapsedTimer loading;
     loading.start();
-    const std::optional<DictionaryFiles> files = findDictionary("en", dictionaryFolders());
+    const std::optional<SpellingDictionary> files = findDictionary("en", dictionaryFolders());
     std::unique_ptr<SpellChecker> checker = files ? HunspellSpellChecker::open(*files) : nullptr;
     if (!checker) {
         std::printf("  no Hunspell dictionary for English: nothing to measure\n");

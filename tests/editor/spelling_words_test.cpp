@@ -87,7 +87,7 @@ void writeFile(const std::string& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
-TEST(DictionaryFiles, PrefersTheLanguageThenEnglish)
+TEST(SpellingDictionary, PrefersTheLanguageThenEnglish)
 {
     struct Case {
         const char* name;
@@ -118,7 +118,7 @@ TEST(DictionaryFiles, PrefersTheLanguageThenEnglish)
     }
 }
 
-TEST(DictionaryFiles, NeedsBothFilesAndTakesTheFirstFolder)
+TEST(SpellingDictionary, NeedsBothFilesAndTakesTheFirstFolder)
 {
     test::TempFolder first;
     test::TempFolder second;

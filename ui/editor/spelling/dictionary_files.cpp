@@ -20,19 +20,19 @@ bool isLatinLanguage(const QString& language)
                        [&](const char* code) { return language == QLatin1String(code); });
 }
 
-std::optional<DictionaryFiles> dictionaryNamed(const QString& name, const QStringList& folders)
+std::optional<SpellingDictionary> dictionaryNamed(const QString& name, const QStringList& folders)
 {
     for (const QString& folder : folders) {
         const QDir dir(folder);
         const QString affix = dir.filePath(name + ".aff");
         const QString words = dir.filePath(name + ".dic");
-        if (QFileInfo(affix).isFile() && QFileInfo(words).isFile()) return DictionaryFiles{name, affix, words};
+        if (QFileInfo(affix).isFile() && QFileInfo(words).isFile()) return SpellingDictionary{name, affix, words};
     }
     return std::nullopt;
 }
 
 // "de_AT", "de_CH" … in name order, from every folder (first folder first).
-std::optional<DictionaryFiles> anyRegionOf(const QString& language, const QStringList& folders)
+std::optional<SpellingDictionary> anyRegionOf(const QString& language, const QStringList& folders)
 {
     for (const QString& folder : folders) {
         QStringList names = QDir(folder).entryList({language + "_*.dic"}, QDir::Files, QDir::Name);
@@ -64,7 +64,7 @@ QStringList dictionaryFolders()
     return folders;
 }
 
-std::optional<DictionaryFiles> findDictionary(const QString& languageCode, const QStringList& folders)
+std::optional<SpellingDictionary> findDictionary(const QString& languageCode, const QStringList& folders)
 {
     const QString code = QString(languageCode).replace(u'-', u'_');
     const QString language = code.section(u'_', 0, 0).toLower();

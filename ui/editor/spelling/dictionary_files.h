@@ -10,7 +10,7 @@
 
 namespace nivora {
 
-struct DictionaryFiles {
+struct SpellingDictionary {
     QString name; // such as "en_US"
     QString affixFile;
     QString wordFile;
@@ -23,6 +23,6 @@ QStringList dictionaryFolders();
 // The dictionary for an interface language code ("en", "de", "zh-CN" …) in `folders`: for a
 // language written in Latin script its own (the code's region, then the language's main region,
 // then any region, then none); else, and when the language has none, en_US, then any English one.
-std::optional<DictionaryFiles> findDictionary(const QString& languageCode, const QStringList& folders);
+std::optional<SpellingDictionary> findDictionary(const QString& languageCode, const QStringList& folders);
 
 } // namespace nivora

@@ -46,7 +46,7 @@ void sayOnce(const char* text, const QString& detail = {})
 
 HunspellSpellChecker::~HunspellSpellChecker() = default;
 
-std::unique_ptr<HunspellSpellChecker> HunspellSpellChecker::open(const DictionaryFiles& files)
+std::unique_ptr<HunspellSpellChecker> HunspellSpellChecker::open(const SpellingDictionary& files)
 {
 #ifdef NIVORA_HAVE_HUNSPELL
     // Hunspell reads missing or unreadable files as an empty dictionary that knows no word.
@@ -111,14 +111,14 @@ QStringList HunspellSpellChecker::suggestions(QStringView word) const
 std::unique_ptr<SpellChecker> makeSpellChecker(const QString& languageCode)
 {
 #ifdef NIVORA_HAVE_HUNSPELL
-    const std::optional<DictionaryFiles> files = findDictionary(languageCode, dictionaryFolders());
+    const std::optional<SpellingDictionary> files = findDictionary(languageCode, dictionaryFolders());
     if (!files) {
         sayOnce("spell checking is off: no Hunspell dictionary was found");
         return std::make_unique<NoSpellChecker>();
     }
     if (std::unique_ptr<HunspellSpellChecker> checker = HunspellSpellChecker::open(*files)) return checker;
     // The language's own dictionary in an encoding we cannot speak: English rather than nothing.
-    if (const std::optional<DictionaryFiles> english = findDictionary("en", dictionaryFolders());
+    if (const std::optional<SpellingDictionary> english = findDictionary("en", dictionaryFolders());
         english && english->affixFile != files->affixFile)
         if (std::unique_ptr<HunspellSpellChecker> checker = HunspellSpellChecker::open(*english)) return checker;
     sayOnce("spell checking is off: the dictionary could not be read", files->affixFile);

@@ -16,7 +16,7 @@ namespace nivora {
 class HunspellSpellChecker final : public SpellChecker {
 public:
     // Null when this build has no Hunspell or the dictionary cannot be read.
-    static std::unique_ptr<HunspellSpellChecker> open(const DictionaryFiles& files);
+    static std::unique_ptr<HunspellSpellChecker> open(const SpellingDictionary& files);
     ~HunspellSpellChecker() override;
 
     bool isCorrect(QStringView word) const override;
