@@ -390,13 +390,49 @@ std::string bodyToMarkdown(const json::value& body)
     return out;
 }
 
-std::string projectToMarkdown(const Project& project)
+namespace {
+
+// Passes the document on without its leading and trailing white space, as trimming the whole
+// text would: white space is held back until something follows it. Pieces end at code points.
+class TrimmedWriter {
+public:
+    explicit TrimmedWriter(const TextSink& sink) : m_sink(sink) {}
+
+    void write(std::string_view piece)
+    {
+        const std::string_view core = trimWhiteSpace(piece);
+        if (core.empty()) {
+            if (m_started) m_pending.append(piece);
+            return;
+        }
+        const std::size_t coreEnd = static_cast<std::size_t>(core.data() - piece.data()) + core.size();
+        if (m_started) {
+            if (!m_pending.empty()) m_sink(m_pending);
+            m_sink(piece.substr(0, coreEnd));
+        } else {
+            m_sink(core);
+            m_started = true;
+        }
+        m_pending.assign(piece.substr(coreEnd));
+    }
+
+private:
+    const TextSink& m_sink;
+    bool m_started = false;
+    std::string m_pending;
+};
+
+} // namespace
+
+void writeProjectMarkdown(const Project& project, const TextSink& sink)
 {
-    std::string out;
+    TrimmedWriter writer(sink);
+    std::string piece;
     if (project.nodes.size() > 1) {
-        out += "# ";
-        out += project.name;
-        out += "\n\n";
+        piece += "# ";
+        piece += project.name;
+        piece += "\n\n";
+        writer.write(piece);
     }
 
     ExportTree tree(project.nodes);
@@ -411,15 +447,21 @@ std::string projectToMarkdown(const Project& project)
         auto [node, depth] = pending.back();
         pending.pop_back();
         if (!tree.markVisited(node)) continue;
-        if (!first) out += "\n\n";
+        piece.clear();
+        if (!first) piece += "\n\n";
         first = false;
-        appendNodeBlock(*node, depth, out);
+        appendNodeBlock(*node, depth, piece);
+        writer.write(piece);
         const auto& children = tree.childrenOf(node);
         for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, depth + 1);
     }
+    sink("\n");
+}
 
-    trimInPlace(out, 0);
-    out += '\n';
+std::string projectToMarkdown(const Project& project)
+{
+    std::string out;
+    writeProjectMarkdown(project, [&out](std::string_view piece) { out.append(piece); });
     return out;
 }
 
