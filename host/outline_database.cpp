@@ -382,8 +382,8 @@ Result<ProjectRows> readProjectRows(sqlite3* db, FileRowsRecord* seen)
             stored.locked = nodes->columnInt64(9);
             row.row = digestOfRow(stored);
         }
-        std::optional<json::value> body = parseJson(parser, bodyText);
-        node.body = makeBody(body ? std::move(*body) : json::value(nullptr));
+        // Kept as stored and parsed when first read: a parsed note is several times its text.
+        node.body = Body::ofJsonText(std::string(bodyText));
         node.tags = tagsFrom(parseJson(parser, tagsText));
     }
     if (rc != SQLITE_DONE) return fail(kNodesUnreadable + databaseError(db));

@@ -367,7 +367,7 @@ void appendNodeBlock(const OutlineNode& node, int depth, std::string& out)
     const std::size_t beforeBody = out.size();
     out += "\n\n";
     const std::size_t bodyStart = out.size();
-    renderBlock(node.bodyValue(), out);
+    withBodyValue(node.body, [&out](const json::value& body) { renderBlock(body, out); });
     trimInPlace(out, bodyStart);
     if (out.size() == bodyStart) out.resize(beforeBody);
 }

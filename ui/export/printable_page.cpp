@@ -73,7 +73,7 @@ void appendSectionOpening(const OutlineNode& node, std::size_t depth, bool singl
         out += "</div>";
     }
     out += "\n      <div class=\"node-body\">";
-    appendBodyHtml(out, node.bodyValue());
+    withBodyValue(node.body, [&out](const boost::json::value& body) { appendBodyHtml(out, body); });
     out += "</div>\n      ";
 }
 
