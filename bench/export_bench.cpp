@@ -8,6 +8,7 @@
 //   export_bench                  everything
 //   export_bench --peak md|html   peak resident KiB of one in-process export (used by the above)
 //   export_bench --launch PROGRAM ARGS...   runs PROGRAM and prints its time and peak memory
+//   export_bench --write-file F.nvx         writes the generated big outline file, for profiling
 
 #include "bench/bench_support.h"
 #include "bench/project_generator.h"
@@ -263,6 +264,20 @@ void printGoal(const char* what, double figure, const char* unit, const char* fo
                 figure / goal, figure <= goal ? "PASS" : "OVER");
 }
 
+Project bigProject()
+{
+    return bench::generateMixedProject(10000, 14, 100, 500 * 1024);
+}
+
+int writeBigFile(const std::string& path)
+{
+    bench::BenchPlatform platform(std::filesystem::temp_directory_path());
+    KeyCache cache;
+    const Result<Project> saved = saveNvx(bench::benchContext(platform, cache), path, bigProject(), std::nullopt);
+    if (!saved) std::fprintf(stderr, "%s\n", saved.error().c_str());
+    return saved ? 0 : 1;
+}
+
 // The command line's export of a big outline file.
 void measureCommandLine()
 {
@@ -270,7 +285,7 @@ void measureCommandLine()
     bench::BenchPlatform platform(scratch.path());
     KeyCache cache;
     const HostContext context = bench::benchContext(platform, cache);
-    const Project project = bench::generateMixedProject(10000, 14, 100, 500 * 1024);
+    const Project project = bigProject();
     const std::string file = scratch.file("big.nvx");
     if (!saveNvx(context, file, project, std::nullopt)) {
         std::printf("command line: the outline file could not be written\n");
@@ -340,6 +355,7 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string_view(argv[1]) == "--peak") return peakOnly(argv[2]);
     if (argc > 2 && std::string_view(argv[1]) == "--launch") return launchOnly(argc, argv);
+    if (argc == 3 && std::string_view(argv[1]) == "--write-file") return writeBigFile(argv[2]);
     const Project project = sampleProject();
 
     std::vector<Timing> timings = {

@@ -305,7 +305,7 @@ void printCase(const Case& c, const Figures& f, double k)
                     increase / static_cast<double>(f.fileBytes));
         std::printf("  %-22s %10.1f MB   counting the process's library start-up too\n", "",
                     (f.memory->afterKiB - f.memory->startKiB) / 1024.0);
-        std::printf("  %-22s %10.1f MB   the parsed bodies alone (%.2f x file size), kept by the loaded project\n", "",
+        std::printf("  %-22s %10.1f MB   the bodies parsed (%.2f x file size), as a load that parsed them all would keep\n", "",
                     f.parsedBytes / 1048576.0, f.parsedBytes / static_cast<double>(f.fileBytes));
     }
 }

@@ -124,6 +124,10 @@ Result<Project> loadNvx(const HostContext& context, const std::string& path, con
 
     if (Result<void> schema = prepareOutlineSchema(db); !schema) return schema.failure();
 
+    // The rows are read once, in file order: pages kept for reuse would only add to the load's
+    // peak memory (a setting of this connection, nothing in the file).
+    (void)executeSql(db, "PRAGMA cache_size = -256");
+
     // One read transaction, so that the rows and the witness are of the same file state; a
     // load that cannot have one reads as before and keeps no record.
     const std::string key = recordKey(path);

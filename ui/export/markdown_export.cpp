@@ -8,6 +8,7 @@
 #include <boost/json/array.hpp>
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <utility>
 #include <vector>
@@ -79,26 +80,23 @@ void appendRepeated(std::string& out, char c, std::int64_t count)
 void appendEscapedDestination(std::string& out, std::string_view destination)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    for (char c : destination) {
-        switch (c) {
-            case ' ':
-            case '\t':
-            case '\n':
-            case '\r':
-            case '\f':
-            case '\v':
-            case '(':
-            case ')':
-            case '<':
-            case '>':
-            case '\\':
-                out += '%';
-                out += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
-                out += hex[static_cast<unsigned char>(c) & 0xF];
-                break;
-            default: out += c;
-        }
+    static constexpr auto escaped = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char c : std::string_view(" \t\n\r\f\v()<>\\")) table[c] = true;
+        return table;
+    }();
+    // Runs that need no escape are copied whole: a picture's data address is long.
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < destination.size(); ++i) {
+        const auto c = static_cast<unsigned char>(destination[i]);
+        if (!escaped[c]) continue;
+        out.append(destination.substr(runStart, i - runStart));
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 0xF];
+        runStart = i + 1;
     }
+    out.append(destination.substr(runStart));
 }
 
 void appendImage(const json::value& node, std::string& out)
