@@ -73,7 +73,18 @@ int runExport(const std::vector<std::string>& arguments, CliStreams& io)
         scope = ExportScope::Node;
     }
     const Project subject = exportSubject(*project, scope);
-    return writeCliOutput(io, positional[0] == "md" ? projectToMarkdown(subject) : projectToHtml(subject));
+    project = Project(); // the subject shares its nodes
+    // Written as it is made: the whole export never exists as one string.
+    const TextSink sink = [&io](std::string_view piece) {
+        if (io.out) io.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    };
+    if (positional[0] == "md")
+        writeProjectMarkdown(subject, sink);
+    else
+        writeProjectHtml(subject, sink);
+    io.out.flush();
+    if (!io.out) return cliFailure(io, "could not write to standard output");
+    return kExitSuccess;
 }
 
 } // namespace

@@ -1,17 +1,41 @@
 // Exports a 10,000-node project to Markdown and to the printable page, each timed against
-// Boost.JSON serialisation of the same bodies in the same run, and prints the ratios.
+// Boost.JSON serialisation of the same bodies in the same run, and prints the ratios. Then the
+// command line's export of a generated outline file of about 90 MB (10,000 notes, 100 pictures
+// of 500 KB), timed and measured for peak memory in a fresh process, against one key
+// derivation K, a bare SQLCipher select of the same rows R, a Boost.JSON parse of the same
+// bodies P and writing the output's bytes to /dev/null W.
+//
+//   export_bench                  everything
+//   export_bench --peak md|html   peak resident KiB of one in-process export (used by the above)
+//   export_bench --launch PROGRAM ARGS...   runs PROGRAM and prints its time and peak memory
+//   export_bench --write-file F.nvx         writes the generated big outline file, for profiling
 
+#include "bench/bench_support.h"
+#include "bench/project_generator.h"
+#include "bench/raw_sqlcipher_baseline.h"
+
+#include "host/key_cache.h"
+#include "host/outline_file_commands.h"
 #include "ui/export/markdown_export.h"
 #include "ui/export/printable_page.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/json.hpp>
 
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace json = boost::json;
 using namespace nivora;
@@ -162,10 +186,176 @@ void measure(std::vector<Timing>& timings)
     }
 }
 
+struct ChildRun {
+    double seconds = 0;
+    long peakKiB = 0;
+    bool ok = false;
+};
+
+// Runs a program with standard output to /dev/null; its wall time and peak resident memory.
+ChildRun spawnAndWait(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    ChildRun run;
+    const auto start = bench::Clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    run.seconds = bench::secondsSince(start);
+    run.peakKiB = usage.ru_maxrss;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+// A child started from this big process counts this process's memory as its own until it
+// execs (it shares it), so a small launcher, this program started afresh, starts the measured
+// one and reports.
+int launchOnly(int argc, char** argv)
+{
+    std::vector<std::string> arguments(argv + 2, argv + argc);
+    const ChildRun run = spawnAndWait(arguments);
+    std::printf("%d %.6f %ld\n", run.ok ? 1 : 0, run.seconds, run.peakKiB);
+    return 0;
+}
+
+std::string selfPath();
+
+ChildRun runChild(const std::vector<std::string>& arguments)
+{
+    std::string command = "'" + selfPath() + "' --launch";
+    for (const std::string& a : arguments) command += " '" + a + "'";
+    ChildRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    int ok = 0;
+    if (std::fscanf(pipe, "%d %lf %ld", &ok, &run.seconds, &run.peakKiB) == 3) run.ok = ok == 1;
+    pclose(pipe);
+    return run;
+}
+
+std::string selfPath()
+{
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+int peakOnly(const std::string& kind)
+{
+    const Project project = sampleProject();
+    const long before = bench::peakResidentKiB();
+    const std::size_t bytes = kind == "md" ? projectToMarkdown(project).size() : projectToHtml(project).size();
+    std::printf("%ld %ld %zu\n", before, bench::peakResidentKiB(), bytes);
+    return 0;
+}
+
+void printGoal(const char* what, double figure, const char* unit, const char* formula, double goal)
+{
+    std::printf("  %-34s %10.1f %s   goal %-26s %10.1f %s   %5.2f  %s\n", what, figure, unit, formula, goal, unit,
+                figure / goal, figure <= goal ? "PASS" : "OVER");
+}
+
+Project bigProject()
+{
+    return bench::generateMixedProject(10000, 14, 100, 500 * 1024);
+}
+
+int writeBigFile(const std::string& path)
+{
+    bench::BenchPlatform platform(std::filesystem::temp_directory_path());
+    KeyCache cache;
+    const Result<Project> saved = saveNvx(bench::benchContext(platform, cache), path, bigProject(), std::nullopt);
+    if (!saved) std::fprintf(stderr, "%s\n", saved.error().c_str());
+    return saved ? 0 : 1;
+}
+
+// The command line's export of a big outline file.
+void measureCommandLine()
+{
+    bench::ScratchFolder scratch;
+    bench::BenchPlatform platform(scratch.path());
+    KeyCache cache;
+    const HostContext context = bench::benchContext(platform, cache);
+    const Project project = bigProject();
+    const std::string file = scratch.file("big.nvx");
+    if (!saveNvx(context, file, project, std::nullopt)) {
+        std::printf("command line: the outline file could not be written\n");
+        return;
+    }
+    const double fileBytes = static_cast<double>(std::filesystem::file_size(file));
+
+    KeyCache::Salt salt{};
+    const double k = bench::bestOf(3, [&](int) {
+        const auto start = bench::Clock::now();
+        (void)deriveSqlcipherKey(defaultHostSettings().fileKey, salt);
+        return bench::secondsSince(start);
+    });
+    const std::vector<bench::NodeRow> rows = bench::serialisedRows(project);
+    const std::string rawKey = bench::randomRawKey();
+    const std::string rawPath = scratch.file("raw.db");
+    bench::insertRows(rawPath, rawKey, project, rows);
+    std::uint64_t checksum = 0;
+    const double r = bench::bestOf(3, [&](int) {
+        const auto start = bench::Clock::now();
+        checksum += bench::selectRows(rawPath, rawKey);
+        return bench::secondsSince(start);
+    });
+    const double p = bench::bestOf(3, [&](int) {
+        const auto start = bench::Clock::now();
+        std::vector<json::value> values = bench::parseBodies(rows);
+        return bench::secondsSince(start);
+    });
+
+    // Another build of the program may be measured against the same baselines.
+    const char* other = std::getenv("NIVORA_BENCH_OUTLINE_BINARY");
+    const std::string binary = other ? other : NIVORA_OUTLINE_BINARY;
+    std::printf("\ncommand line export of a generated outline file: %zu nodes, file %.1f MB\n", project.nodes.size(),
+                fileBytes / 1048576.0);
+    for (const char* kind : {"md", "html"}) {
+        const std::string output = std::string(kind) == "md" ? projectToMarkdown(project) : projectToHtml(project);
+        const double w = bench::bestOf(3, [&](int) {
+            std::FILE* null = std::fopen("/dev/null", "wb");
+            const auto start = bench::Clock::now();
+            std::fwrite(output.data(), 1, output.size(), null);
+            std::fclose(null);
+            return bench::secondsSince(start);
+        });
+        ChildRun best;
+        for (int run = 0; run < 3; ++run) {
+            const ChildRun one = runChild({binary, "export", kind, file});
+            if (!one.ok) {
+                std::printf("  export %s failed\n", kind);
+                return;
+            }
+            if (run == 0 || one.seconds < best.seconds) best.seconds = one.seconds;
+            best.peakKiB = run == 0 ? one.peakKiB : std::min(best.peakKiB, one.peakKiB);
+        }
+        std::printf("  baselines: K %.1f ms   R %.1f ms   P %.1f ms   W %.1f ms (%.1f MB of output)\n", k * 1000,
+                    r * 1000, p * 1000, w * 1000, output.size() / 1048576.0);
+        const std::string what = std::string("nivora-outline export ") + kind;
+        printGoal(what.c_str(), best.seconds * 1000, "ms", "K + 1.3 R + P + 1.2 W", (k + 1.3 * r + p + 1.2 * w) * 1000);
+        printGoal("  peak memory (whole process)", best.peakKiB / 1024.0, "MB", "1.5 x file size",
+                  1.5 * fileBytes / 1048576.0);
+    }
+    if (checksum == 0) std::printf("  (the baseline read nothing)\n");
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string_view(argv[1]) == "--peak") return peakOnly(argv[2]);
+    if (argc > 2 && std::string_view(argv[1]) == "--launch") return launchOnly(argc, argv);
+    if (argc == 3 && std::string_view(argv[1]) == "--write-file") return writeBigFile(argv[2]);
     const Project project = sampleProject();
 
     std::vector<Timing> timings = {
@@ -189,5 +379,21 @@ int main()
         else
             std::printf("  ratio %.2f (goal <= 2)\n", timing.bestMs / baseline);
     }
+    // Peak memory of each export, in a fresh process.
+    const std::string self = selfPath();
+    for (const char* kind : {"md", "html"}) {
+        FILE* pipe = popen(("'" + self + "' --peak " + kind).c_str(), "r");
+        long before = 0, after = 0;
+        std::size_t bytes = 0;
+        if (!pipe || std::fscanf(pipe, "%ld %ld %zu", &before, &after, &bytes) != 3) {
+            std::printf("  peak memory of %s: the measuring process failed\n", kind);
+        } else {
+            std::printf("  peak memory of %-21s %9.1f MB above the loaded project (%.2f x the output)\n",
+                        kind[0] == 'm' ? "projectToMarkdown" : "projectToHtml", (after - before) / 1024.0,
+                        (after - before) * 1024.0 / static_cast<double>(bytes));
+        }
+        if (pipe) pclose(pipe);
+    }
+    measureCommandLine();
     return 0;
 }

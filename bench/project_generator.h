@@ -233,4 +233,22 @@ inline Project generateProject(std::size_t nodeCount, std::uint64_t seed, std::s
     return project;
 }
 
+// Text notes throughout, with a picture of `pictureBytes` (as its Base64 data URL) added to
+// every node whose index is a multiple of nodeCount / pictures.
+inline Project generateMixedProject(std::size_t nodeCount, std::uint64_t seed, std::size_t pictures,
+                                   std::size_t pictureBytes)
+{
+    Project project = generateProject(nodeCount, seed);
+    SeededRandom random(seed ^ 0x5bd1e995u);
+    const std::size_t every = pictures ? std::max<std::size_t>(1, nodeCount / pictures) : 0;
+    for (std::size_t i = 0; every && i < nodeCount && i / every < pictures; i += every) {
+        OutlineNode& node = project.nodes[i];
+        json::value body = *node.body;
+        json::value image = generatedImageBody(random, 22 + pictureBytes / 3 * 4);
+        body.get_object()["content"].get_array().push_back(image.get_object()["content"].get_array().back());
+        node.body = makeBody(std::move(body));
+    }
+    return project;
+}
+
 } // namespace nivora::bench

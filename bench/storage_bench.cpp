@@ -12,6 +12,7 @@
 
 #include "host/exit_drafts.h"
 #include "host/key_cache.h"
+#include "host/file_rows_record.h"
 #include "host/outline_file_commands.h"
 #include "host/record_json.h"
 
@@ -134,6 +135,7 @@ struct Case {
 struct Figures {
     double saveNew = 0;
     double saveAgain = 0;
+    double saveEdited = 0;
     double load = 0;
     double rInsert = 0;
     double rSelect = 0;
@@ -221,6 +223,32 @@ Figures measureCase(const Case& c, const ScratchFolder& scratch, const std::stri
         return seconds;
     });
     f.derivationsAgain = fileCache.derivationCount() - derivedBefore;
+
+    // A save after the user changed one note: this run saved the file last, so only the
+    // changed row, the metadata and the project row are written (the backup copy still is).
+    {
+        FileRowsRecords records;
+        HostContext editing = again;
+        editing.fileRows = &records;
+        if (!saveNvx(editing, file, c.project, std::nullopt)) abortBench("save before the edit failed");
+        Project edited = c.project;
+        f.saveEdited = bestOf(c.runs, [&](int run) {
+            OutlineNode& node = edited.nodes[edited.nodes.size() / 2];
+            node.title = "edited " + std::to_string(run);
+            node.body = makeBody(boost::json::parse(R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"edit )"
+                                                    + std::to_string(run) + R"("}]}]})"));
+            Project copy = edited;
+            SaveWay way = SaveWay::Rewrite;
+            const auto start = Clock::now();
+            Result<Project> saved = saveOutline(editing, file, std::move(copy), std::nullopt, &way);
+            const double seconds = secondsSince(start);
+            if (!saved) abortBench("save after an edit failed: " + saved.error());
+            if (way != SaveWay::ChangedRows) abortBench("the save after an edit rewrote every row");
+            return seconds;
+        });
+        // Back to the project the load below expects.
+        if (!saveNvx(again, file, c.project, std::nullopt)) abortBench("save after the edits failed");
+    }
     f.fileBytes = std::filesystem::file_size(file);
 
     // Opening the file as at the start of the program: no key cached yet.
@@ -252,7 +280,7 @@ void printCase(const Case& c, const Figures& f, double k)
     std::printf("  baselines: K %.1f ms   R %.1f ms   R(select) %.1f ms   P %.1f ms\n", ms(k), ms(f.rInsert),
                 ms(f.rSelect), ms(f.parse));
     const double saveGoal = k + 1.3 * f.rInsert;
-    const double loadGoal = k + 1.3 * f.rSelect + 1.2 * f.parse;
+    const double loadGoal = k + 1.3 * f.rSelect + f.parse;
     char note[64];
     std::snprintf(note, sizeof note, "keys derived %llu", static_cast<unsigned long long>(f.derivationsNew));
     printRow("save, new file", f.saveNew, "K + 1.3 R", saveGoal, note);
@@ -262,20 +290,22 @@ void printCase(const Case& c, const Figures& f, double k)
                 "second save %.2f x that\n",
                 "  (bare floor)", ms(f.rRewrite + f.copy), ms(f.rRewrite), ms(f.copy),
                 f.saveAgain / (f.rRewrite + f.copy));
+    printRow("save, one node edited", f.saveEdited, "0.1 x save again", 0.1 * f.saveAgain,
+             "changed rows only, backup included");
     std::snprintf(note, sizeof note, "keys derived %llu", static_cast<unsigned long long>(f.derivationsLoad));
-    printRow("load", f.load, "K + 1.3 R(select) + 1.2 P", loadGoal, note);
+    printRow("load", f.load, "K + 1.3 R(select) + P", loadGoal, note);
     if (!f.memory) {
         std::printf("  load peak memory: the measuring process failed\n");
     } else {
         const double increase = (f.memory->afterKiB - f.memory->beforeKiB) * 1024.0;
-        const double goal = 3.0 * static_cast<double>(f.fileBytes);
+        const double goal = 1.5 * static_cast<double>(f.fileBytes);
         const Verdict v = verdict(increase, goal);
         std::printf("  %-22s %10.1f MB   goal %-28s %10.1f MB   %5.2f  %s  %.2f x file size\n", "load peak memory",
-                    increase / 1048576.0, "3 x file size", goal / 1048576.0, v.ratio, v.word,
+                    increase / 1048576.0, "1.5 x file size", goal / 1048576.0, v.ratio, v.word,
                     increase / static_cast<double>(f.fileBytes));
         std::printf("  %-22s %10.1f MB   counting the process's library start-up too\n", "",
                     (f.memory->afterKiB - f.memory->startKiB) / 1024.0);
-        std::printf("  %-22s %10.1f MB   the parsed bodies alone (%.2f x file size), kept by the loaded project\n", "",
+        std::printf("  %-22s %10.1f MB   the bodies parsed (%.2f x file size), as a load that parsed them all would keep\n", "",
                     f.parsedBytes / 1048576.0, f.parsedBytes / static_cast<double>(f.fileBytes));
     }
 }
@@ -353,6 +383,7 @@ int runAll(const char* argv0)
         {"1,000 nodes", generateProject(1000, 11), 3, false},
         {"10,000 nodes", generateProject(10000, 12), 3, false},
         {"200 images, 50 MB", generateProject(200, 13, 50 * 1024 * 1024), 3, true},
+        {"10,000 nodes, 100 pictures of 500 KB", generateMixedProject(10000, 14, 100, 500 * 1024), 2, true},
     };
     for (const Case& c : cases) {
         const Figures f = measureCase(c, scratch, self);

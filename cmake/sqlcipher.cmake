@@ -21,6 +21,9 @@ target_include_directories(sqlcipher SYSTEM PUBLIC "${SQLCIPHER_DIR}")
 target_compile_definitions(sqlcipher PUBLIC ${NIVORA_SQLCIPHER_DEFINES})
 # The amalgamation uses uint64_t without including stdint.h on its own.
 target_compile_options(sqlcipher PRIVATE -O2 -w -include stdint.h)
+# The decrypted first page (its file change counter) through the library's own page reader;
+# only the library itself needs the switch.
+target_compile_definitions(sqlcipher PRIVATE SQLITE_ENABLE_DBPAGE_VTAB)
 if(UNIX)
   # stdint.h comes first now, so the feature macros must be set before it.
   target_compile_definitions(sqlcipher PRIVATE _GNU_SOURCE)

@@ -1,5 +1,8 @@
 #include "host/body.h"
 
+#include "host/json_text.h"
+
+#include <boost/json/parser.hpp>
 #include <boost/json/serializer.hpp>
 
 #include <algorithm>
@@ -36,6 +39,17 @@ void appendJson(std::string& out, const json::value& value)
     }
 }
 
+json::value parsedOrNull(std::string_view text)
+{
+    json::parse_options options;
+    options.max_depth = kMaxJsonDepth;
+    json::parser parser({}, options);
+    json::error_code error;
+    parser.write(text.data(), text.size(), error);
+    if (error) return nullptr;
+    return parser.release();
+}
+
 const std::vector<Body::Element>& noElements()
 {
     static const std::vector<Body::Element> none;
@@ -50,6 +64,17 @@ Body Body::ofValue(json::value value)
     data->whole = std::make_shared<const json::value>(std::move(value));
     data->document = isPlainDocument(*data->whole);
     std::call_once(data->built, [] {});
+    data->ready.store(true, std::memory_order_release);
+    Body body;
+    body.m_data = std::move(data);
+    return body;
+}
+
+Body Body::ofJsonText(std::string text)
+{
+    auto data = std::make_shared<Data>();
+    data->text = std::move(text);
+    data->fromText = true;
     Body body;
     body.m_data = std::move(data);
     return body;
@@ -71,6 +96,12 @@ const json::value& Body::operator*() const
 {
     const Data& data = *m_data;
     std::call_once(data.built, [&data] {
+        if (data.fromText) {
+            data.whole = std::make_shared<const json::value>(parsedOrNull(data.text));
+            data.document = isPlainDocument(*data.whole);
+            data.ready.store(true, std::memory_order_release);
+            return;
+        }
         json::array content;
         content.reserve(data.elements.size());
         for (const Element& element : data.elements) content.push_back(*element);
@@ -99,7 +130,9 @@ const std::vector<Body::Element>& Body::elements() const
 
 bool Body::isDocument() const
 {
-    return m_data && m_data->document;
+    if (!m_data) return false;
+    if (m_data->fromText) (void)**this; // known once parsed
+    return m_data->document;
 }
 
 bool sameJson(const json::value& a, const json::value& b)
@@ -134,6 +167,11 @@ void appendBodyJson(std::string& out, const Body& body)
         out += "null";
         return;
     }
+    if (body.isUnparsedText()) {
+        // The bytes a parsed body writes, without keeping the value.
+        withBodyValue(body, [&out](const json::value& value) { appendJson(out, value); });
+        return;
+    }
     if (!body.isMadeOfElements() || body.elements().empty()) {
         appendJson(out, *body);
         return;
@@ -147,6 +185,19 @@ void appendBodyJson(std::string& out, const Body& body)
         appendJson(out, *element);
     }
     out += "]}";
+}
+
+void withBodyValue(const Body& body, const std::function<void(const json::value&)>& visit)
+{
+    if (!body) {
+        visit(json::value(nullptr));
+        return;
+    }
+    if (body.isUnparsedText()) {
+        visit(parsedOrNull(body.jsonText()));
+        return;
+    }
+    visit(*body);
 }
 
 } // namespace nivora

@@ -2,6 +2,8 @@
 
 #include <boost/json/value.hpp>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +27,9 @@ public:
     // The document {"type":"doc","content":[elements]}. Its whole value is built only when
     // someone asks for it.
     static Body ofElements(std::vector<Element> elements);
+    // A body as stored: JSON text, parsed when first read as a value (a file's thousands of
+    // notes are mostly never opened). Text that is not JSON reads as null.
+    static Body ofJsonText(std::string text);
 
     explicit operator bool() const { return bool(m_data); }
     // The whole value; for a body made of elements it is built once, on first use.
@@ -49,6 +54,10 @@ public:
     bool isDocument() const;
     // Whether the body was made of elements (its whole value is built only on demand).
     bool isMadeOfElements() const { return m_data && m_data->madeOfElements; }
+    // Whether the body is stored text that nobody has read as a value yet.
+    bool isUnparsedText() const { return m_data && m_data->fromText && !m_data->ready.load(std::memory_order_acquire); }
+    // The stored text of a body made of text; empty for any other body.
+    std::string_view jsonText() const { return m_data ? std::string_view(m_data->text) : std::string_view(); }
     // Which body this is: equal for copies of one body, whatever the contents.
     const void* identity() const { return m_data.get(); }
 
@@ -66,8 +75,11 @@ public:
 
 private:
     struct Data {
-        bool document = false;
+        mutable bool document = false;
         bool madeOfElements = false;
+        bool fromText = false;
+        std::string text;
+        mutable std::atomic<bool> ready{false};
         // A stored body lists its elements only when first asked (an open note): a project of
         // thousands of bodies does not hold a list for each.
         mutable std::once_flag split;
@@ -89,5 +101,9 @@ bool sameJson(const boost::json::value& a, const boost::json::value& b);
 
 // The body's JSON text, the same bytes as serialising its whole value, without building it.
 void appendBodyJson(std::string& out, const Body& body);
+
+// Hands the body's value to `visit` (null for no body) without keeping a value parsed for the
+// purpose: a reader that passes over every body once (an export) holds one at a time.
+void withBodyValue(const Body& body, const std::function<void(const boost::json::value&)>& visit);
 
 } // namespace nivora

@@ -8,6 +8,7 @@ CommandWorker::CommandWorker(HostContext context, Runner runner, QObject* parent
     : QObject(parent), m_context(std::move(context)), m_runner(std::move(runner))
 {
     if (!m_context.keyCache) m_context.keyCache = &m_keyCache;
+    if (!m_context.fileRows) m_context.fileRows = &m_fileRows;
     m_thread = std::thread([this] { run(); });
 }
 

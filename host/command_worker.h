@@ -28,7 +28,8 @@ public:
     using AnswerHandler = std::function<void(Answer)>;
     using Runner = std::function<Answer(const HostContext&, std::string_view, const boost::json::value&)>;
 
-    // A context without a key cache gets the worker's own, which lives as long as the worker.
+    // A context without a key cache or file records gets the worker's own, which live as long
+    // as the worker.
     CommandWorker(HostContext context, Runner runner, QObject* parent = nullptr);
     // Lets the commands already submitted finish; their answers are no longer delivered.
     ~CommandWorker() override;
@@ -45,6 +46,7 @@ private:
     void run();
 
     KeyCache m_keyCache;
+    FileRowsRecords m_fileRows;
     HostContext m_context;
     Runner m_runner;
     std::mutex m_mutex;

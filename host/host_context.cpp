@@ -11,13 +11,14 @@ std::int64_t systemNowMillis()
     return ms < 0 ? 0 : static_cast<std::int64_t>(ms);
 }
 
-HostContext HostContext::system(KeyCache* cache)
+HostContext HostContext::system(KeyCache* cache, FileRowsRecords* fileRows)
 {
     HostContext context;
     context.settings = loadHostSettings();
     context.platform = &systemPlatform();
     context.nowMillis = systemNowMillis;
     context.keyCache = cache;
+    context.fileRows = fileRows;
     return context;
 }
 

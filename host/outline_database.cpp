@@ -1,6 +1,7 @@
 #include "host/outline_database.h"
 
 #include "host/json_text.h"
+#include "host/node_rows.h"
 
 #include "host/sqlite_statement.h"
 #include "host/utf8.h"
@@ -169,20 +170,6 @@ private:
     std::string m_error;
 };
 
-// Serializes into a reused buffer: one pass per body, no intermediate string per node.
-void serializeInto(std::string& out, const json::value& value, json::serializer& serializer)
-{
-    out.clear();
-    serializer.reset(&value);
-    while (!serializer.done()) {
-        if (out.size() == out.capacity()) out.reserve(std::max<std::size_t>(out.capacity() * 2, 4096));
-        const std::size_t used = out.size();
-        out.resize(out.capacity());
-        const json::string_view written = serializer.read(out.data() + used, out.size() - used);
-        out.resize(used + written.size());
-    }
-}
-
 std::optional<json::value> parseJson(json::parser& parser, std::string_view text)
 {
     parser.reset();
@@ -215,6 +202,25 @@ bool treeOrder(const OutlineNode& a, const OutlineNode& b)
 }
 
 } // namespace
+
+// The nodes table as this program makes it: the twelve columns under their names, no other
+// column that "rowid" could name, and no trigger that could write rows of its own.
+bool nodesTableIsPlain(sqlite3* db)
+{
+    static constexpr std::array<std::string_view, 12> kColumns = {
+        "id", "parent_id", "order_index", "title", "icon", "body_json", "theme", "tags_json", "collapsed",
+        "locked", "created_at", "updated_at"};
+    Result<Statement> columns = Statement::prepare(db, "SELECT name FROM pragma_table_info('nodes')");
+    if (!columns) return false;
+    std::size_t count = 0;
+    while (columns->step() == SQLITE_ROW) {
+        if (count >= kColumns.size() || columns->columnText(0) != kColumns[count]) return false;
+        ++count;
+    }
+    if (count != kColumns.size()) return false;
+    Result<Statement> triggers = Statement::prepare(db, "SELECT count(*) FROM sqlite_master WHERE type = 'trigger'");
+    return triggers && triggers->step() == SQLITE_ROW && triggers->columnInt64(0) == 0;
+}
 
 Result<Database> openOutlineDatabase(const HostContext& context, const std::string& path,
                                      const std::optional<std::string>& password, OpenMode mode)
@@ -265,28 +271,11 @@ Result<void> prepareOutlineSchema(sqlite3* db)
     return {};
 }
 
-Result<void> writeProjectRows(sqlite3* db, const Project& project, bool passwordProtected)
+Result<void> writeProjectRows(sqlite3* db, const Project& project, bool passwordProtected, FileRowsRecord* written)
 {
     for (const char* sql : {"DELETE FROM metadata", "DELETE FROM project", "DELETE FROM nodes"})
         if (Result<void> deleted = executeSql(db, sql); !deleted) return deleted;
-
-    {
-        Result<Statement> metadata = Statement::prepare(
-            db, "INSERT INTO metadata (key, value) VALUES ('format_version', '2.0'), ('password_protected', ?1)");
-        if (!metadata) return metadata.failure();
-        metadata->bindText(1, passwordProtected ? "1" : "0");
-        if (metadata->step() != SQLITE_DONE) return fail(databaseError(db));
-    }
-    {
-        Result<Statement> row = Statement::prepare(
-            db, "INSERT INTO project (id, name, selected_id, updated_at) VALUES (?1, ?2, ?3, ?4)");
-        if (!row) return row.failure();
-        row->bindText(1, project.id);
-        row->bindText(2, project.name);
-        row->bindText(3, project.selectedId);
-        row->bindText(4, project.updatedAt);
-        if (row->step() != SQLITE_DONE) return fail(databaseError(db));
-    }
+    if (Result<void> header = insertHeaderRows(db, project, passwordProtected); !header) return header;
 
     Result<Statement> insert = Statement::prepare(
         db,
@@ -294,40 +283,35 @@ Result<void> writeProjectRows(sqlite3* db, const Project& project, bool password
         "locked, created_at, updated_at) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
     if (!insert) return insert.failure();
 
-    json::serializer serializer;
+    if (written) {
+        written->nodes.clear();
+        written->nodes.reserve(project.nodes.size());
+    }
     std::string body;
     std::string tags;
+    std::int64_t rowid = 0;
     for (const OutlineNode& node : project.nodes) {
         // A body the editor made of shared elements is written without building its whole value.
-        body.clear();
-        appendBodyJson(body, node.body);
-        const json::value tagArray(json::array(node.tags.begin(), node.tags.end()));
-        serializeInto(tags, tagArray, serializer);
-
-        int rc = SQLITE_OK;
-        auto bound = [&rc](int result) {
-            if (rc == SQLITE_OK) rc = result;
-        };
-        bound(insert->bindText(1, node.id));
-        bound(insert->bindOptionalText(2, node.parentId));
-        bound(insert->bindInt64(3, node.orderIndex));
-        bound(insert->bindText(4, node.title));
-        bound(insert->bindOptionalText(5, node.icon));
-        bound(insert->bindText(6, body));
-        bound(insert->bindText(7, node.theme));
-        bound(insert->bindText(8, tags));
-        bound(insert->bindInt64(9, node.collapsed ? 1 : 0));
-        bound(insert->bindInt64(10, node.locked ? 1 : 0));
-        bound(insert->bindText(11, node.createdAt));
-        bound(insert->bindText(12, node.updatedAt));
-        if (rc != SQLITE_OK) return fail(databaseError(db));
+        writeBodyText(body, node.body);
+        writeTagsText(tags, node.tags);
+        if (bindNodeRow(*insert, node, body, tags) != SQLITE_OK) return fail(databaseError(db));
         if (insert->step() != SQLITE_DONE) return fail(databaseError(db));
         insert->reset();
+        // The table was emptied, so the rows are numbered from 1 in the order written.
+        ++rowid;
+        if (written) {
+            StoredNodeRow& row = written->nodes.emplace_back();
+            row.id = node.id;
+            row.rowid = rowid;
+            row.body = digestOfText(body);
+            row.row = digestOfRow(nodeRowValues(node, row.body, tags));
+            if (node.body) row.bodyIdentity = node.body.weak();
+        }
     }
     return {};
 }
 
-Result<ProjectRows> readProjectRows(sqlite3* db)
+Result<ProjectRows> readProjectRows(sqlite3* db, FileRowsRecord* seen)
 {
     ProjectRows rows;
 
@@ -359,11 +343,15 @@ Result<ProjectRows> readProjectRows(sqlite3* db)
 
     // One plain scan, sorted afterwards: an ORDER BY would make SQLite copy every body through
     // its sorter, doubling the memory of a load full of images.
-    Result<Statement> nodes = Statement::prepare(
-        db,
-        "SELECT id, parent_id, order_index, title, icon, body_json, theme, tags_json, collapsed, locked, "
-        "created_at, updated_at FROM nodes");
+    constexpr std::string_view kSelectNodes = "SELECT id, parent_id, order_index, title, icon, body_json, theme, "
+                                              "tags_json, collapsed, locked, created_at, updated_at";
+    // The row numbers come along only for a record of the rows, and only from a table whose
+    // row numbers are the plain ones a rewrite numbers anew.
+    const bool numbered = seen && nodesTableIsPlain(db);
+    Result<Statement> nodes = Statement::prepare(db, std::string(kSelectNodes) + (numbered ? ", rowid FROM nodes" : " FROM nodes"));
     if (!nodes) return nodes.failure();
+    if (seen) seen->nodes.clear();
+    rows.rowsRecorded = numbered;
 
     json::parse_options options;
     options.max_depth = kMaxBodyDepth;
@@ -382,8 +370,20 @@ Result<ProjectRows> readProjectRows(sqlite3* db)
         std::string_view tagsText;
         if (!reader.textView(5, "body_json", bodyText) || !reader.textView(7, "tags_json", tagsText))
             return fail(kNodesUnreadable + reader.error());
-        std::optional<json::value> body = parseJson(parser, bodyText);
-        node.body = makeBody(body ? std::move(*body) : json::value(nullptr));
+        if (rows.rowsRecorded) {
+            StoredNodeRow& row = seen->nodes.emplace_back();
+            row.id = node.id;
+            row.rowid = nodes->columnInt64(12);
+            row.body = digestOfText(bodyText);
+            // The values as stored, which may differ from what a rewrite of this node writes (a
+            // damaged body, a flag stored as 5): such a row then differs and is written again.
+            NodeRowValues stored = nodeRowValues(node, row.body, tagsText);
+            stored.collapsed = nodes->columnInt64(8);
+            stored.locked = nodes->columnInt64(9);
+            row.row = digestOfRow(stored);
+        }
+        // Kept as stored and parsed when first read: a parsed note is several times its text.
+        node.body = Body::ofJsonText(std::string(bodyText));
         node.tags = tagsFrom(parseJson(parser, tagsText));
     }
     if (rc != SQLITE_DONE) return fail(kNodesUnreadable + databaseError(db));

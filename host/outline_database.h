@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/file_rows_record.h"
 #include "host/host_context.h"
 #include "host/records.h"
 #include "host/result.h"
@@ -32,8 +33,10 @@ Result<Database> openOutlineDatabase(const HostContext& context, const std::stri
 
 Result<void> prepareOutlineSchema(sqlite3* db);
 
-// Runs inside the caller's transaction; a failure is the database's own description.
-Result<void> writeProjectRows(sqlite3* db, const Project& project, bool passwordProtected);
+// Runs inside the caller's transaction; a failure is the database's own description. With
+// `written`, also describes the rows it leaves (their witness is the caller's to set).
+Result<void> writeProjectRows(sqlite3* db, const Project& project, bool passwordProtected,
+                              FileRowsRecord* written = nullptr);
 
 struct ProjectRows {
     std::string id;
@@ -42,9 +45,16 @@ struct ProjectRows {
     std::string updatedAt;
     std::vector<OutlineNode> nodes;
     bool passwordProtected = false;
+    // Whether the `seen` record describes the node rows.
+    bool rowsRecorded = false;
 };
 
-Result<ProjectRows> readProjectRows(sqlite3* db);
+// With `seen`, also describes the node rows as stored, when the table is one whose rows a later
+// save may change one by one (`seen` is left without nodes otherwise).
+Result<ProjectRows> readProjectRows(sqlite3* db, FileRowsRecord* seen = nullptr);
+
+// Whether the nodes table has exactly the program's columns and no trigger.
+bool nodesTableIsPlain(sqlite3* db);
 
 // Code points, not bytes or UTF-16 units.
 inline constexpr std::size_t kMaxPasswordCodePoints = 32;

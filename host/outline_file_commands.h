@@ -15,6 +15,16 @@ namespace nivora {
 Result<Project> saveNvx(const HostContext& context, const std::string& path, Project project,
                         const std::optional<std::string>& password);
 
+// How a save brought the rows to the project's.
+enum class SaveWay {
+    Rewrite,     // every row deleted and written again
+    ChangedRows, // only the rows that differ from the file's, which this run knew
+};
+
+// save_nvx, telling which way it wrote. The rows end the same either way.
+Result<Project> saveOutline(const HostContext& context, const std::string& path, Project project,
+                            const std::optional<std::string>& password, SaveWay* way);
+
 // load_nvx: never creates a file at a path that does not exist.
 Result<Project> loadNvx(const HostContext& context, const std::string& path,
                         const std::optional<std::string>& password);

@@ -265,3 +265,44 @@ TEST_F(CommandLine, ExportsOutlineFilesAndProjectJson)
     EXPECT_EQ(run({"export", "html", QString::fromStdString(jsonFile), "--node", "missing"}).exitCode, 1);
     EXPECT_EQ(run({"export", "pdf", QString::fromStdString(jsonFile)}).exitCode, 2);
 }
+
+TEST_F(CommandLine, AnOutlineFileExportsAsTheSameProjectGivenAsJson)
+{
+    // The outline file's bodies are read from their stored text as the export reaches them;
+    // the JSON file's are parsed with the project. Both exports are the same bytes.
+    const std::string project =
+        R"({"id":"p2","name":"Big <one>","nodes":[)"
+        R"({"id":"b","parentId":null,"orderIndex":1,"title":"Second & last","icon":"📌","body":{"type":"doc","content":[)"
+        R"({"type":"paragraph","content":[{"type":"text","text":"see (this) ","marks":[{"type":"bold"}]},)"
+        R"({"type":"text","text":"link","marks":[{"type":"link","attrs":{"href":"https://x.test/a b"}}]}]},)"
+        R"({"type":"clipboardImage","attrs":{"src":"data:image/png;base64,iVBORw0KGgo=","name":"shot [1]",)"
+        R"("mimeType":"image/png","imageId":"i1"}}]},"theme":"claude","tags":["t 1"],"collapsed":false,)"
+        R"("createdAt":"2024-01-01T00:00:00.000Z","updatedAt":"2024-01-01T00:00:00.000Z"},)"
+        R"({"id":"a","parentId":null,"orderIndex":0,"title":"First","icon":null,"body":{"type":"doc","content":[)"
+        R"({"type":"heading","attrs":{"level":2},"content":[{"type":"text","text":"Inner"}]},)"
+        R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[)"
+        R"({"type":"text","text":"item  "}]}]}]}]},"theme":"plain","tags":[],"collapsed":false,)"
+        R"("createdAt":"2024-01-01T00:00:00.000Z","updatedAt":"2024-01-01T00:00:00.000Z"},)"
+        R"({"id":"c","parentId":"a","orderIndex":0,"title":"Child","icon":null,"body":null,"theme":"gemini",)"
+        R"("tags":[],"collapsed":false,"createdAt":"2024-01-01T00:00:00.000Z","updatedAt":"2024-01-01T00:00:00.000Z"}],)"
+        R"("selectedId":"b","dirty":false,"updatedAt":"2024-01-02T00:00:00.000Z"})";
+    const std::string nvx = folder.file("big.nvx");
+    const std::string save = std::string(R"({"path":)") + json::serialize(json::value(nvx)) + R"(,"project":)" + project
+        + ",\"password\":null}";
+    ASSERT_EQ(run({"call", "save_nvx", "-"}, save).exitCode, 0);
+    const std::string jsonFile = folder.file("big.json");
+    {
+        std::FILE* f = std::fopen(jsonFile.c_str(), "wb");
+        std::fputs(project.c_str(), f);
+        std::fclose(f);
+    }
+    for (const char* kind : {"md", "html"}) {
+        SCOPED_TRACE(kind);
+        const ProgramRun fromFile = run({"export", kind, QString::fromStdString(nvx)});
+        const ProgramRun fromJson = run({"export", kind, QString::fromStdString(jsonFile)});
+        ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+        ASSERT_EQ(fromJson.exitCode, 0) << fromJson.err;
+        EXPECT_EQ(fromFile.out, fromJson.out);
+        EXPECT_NE(fromFile.out.find("iVBORw0KGgo="), std::string::npos) << "the picture is exported";
+    }
+}

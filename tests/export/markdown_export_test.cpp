@@ -200,3 +200,21 @@ TEST(ProjectToMarkdown, RepeatedIdsDoNotLoop)
     EXPECT_EQ(projectToMarkdown(project("P", {node("x", std::nullopt, 0, "A"), node("x", "x", 0, "B")})),
               "# P\n\n## A\n\n### B\n");
 }
+
+TEST(ProjectToMarkdown, WrittenNodeByNodeAsTheWholeTextReads)
+{
+    // White space at a piece's end is held back until something follows it: the last title's
+    // trailing spaces go, the first's ideographic space stays.
+    const std::vector<OutlineNode> nodes = {
+        node("a", std::nullopt, 1, "A  "), node("b", std::nullopt, 0, "B\u3000"),
+        node("c", "b", 0, "C", R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"x"}]}]})")};
+    const Project p = project("P", nodes);
+    std::vector<std::string> pieces;
+    writeProjectMarkdown(p, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    std::string joined;
+    for (const std::string& piece : pieces) joined += piece;
+    EXPECT_EQ(joined, "# P\n\n## B\u3000\n\n### C\n\nx\n\n## A\n");
+    EXPECT_EQ(joined, projectToMarkdown(p));
+    EXPECT_GE(pieces.size(), nodes.size()) << "one piece per node at least";
+    for (const std::string& piece : pieces) EXPECT_LT(piece.size(), joined.size() / 2);
+}

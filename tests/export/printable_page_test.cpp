@@ -7,6 +7,7 @@
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -126,4 +127,24 @@ TEST(ProjectToHtml, MultiNodePage)
     OutlineNode grand = node("g", "k", 0, "Grand");
     grand.theme = "unknown-theme";
     EXPECT_EQ(projectToHtml(project("Plan", {second, grand, first, kid})), fixture("page_multi_node.html"));
+}
+
+TEST(ProjectToHtml, WrittenNodeByNode)
+{
+    std::vector<OutlineNode> nodes;
+    for (int i = 0; i < 6; ++i)
+        nodes.push_back(node("n" + std::to_string(i), i ? std::optional<std::string>("n0") : std::nullopt, i,
+                             "Node " + std::to_string(i),
+                             R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"body"}]}]})"));
+    const Project p = project("P", nodes);
+    std::vector<std::string> pieces;
+    writeProjectHtml(p, [&](std::string_view piece) { pieces.emplace_back(piece); });
+    std::string joined;
+    for (const std::string& piece : pieces) joined += piece;
+    EXPECT_EQ(joined, projectToHtml(p));
+    EXPECT_GE(pieces.size(), nodes.size());
+    EXPECT_EQ(std::count_if(pieces.begin(), pieces.end(),
+                            [](const std::string& piece) { return piece.find("<p>body</p>") != std::string::npos; }),
+              static_cast<long>(nodes.size()))
+        << "every piece holds one body at most";
 }

@@ -8,6 +8,7 @@
 #include <boost/json/array.hpp>
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <utility>
 #include <vector>
@@ -79,26 +80,23 @@ void appendRepeated(std::string& out, char c, std::int64_t count)
 void appendEscapedDestination(std::string& out, std::string_view destination)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    for (char c : destination) {
-        switch (c) {
-            case ' ':
-            case '\t':
-            case '\n':
-            case '\r':
-            case '\f':
-            case '\v':
-            case '(':
-            case ')':
-            case '<':
-            case '>':
-            case '\\':
-                out += '%';
-                out += hex[(static_cast<unsigned char>(c) >> 4) & 0xF];
-                out += hex[static_cast<unsigned char>(c) & 0xF];
-                break;
-            default: out += c;
-        }
+    static constexpr auto escaped = [] {
+        std::array<bool, 256> table{};
+        for (unsigned char c : std::string_view(" \t\n\r\f\v()<>\\")) table[c] = true;
+        return table;
+    }();
+    // Runs that need no escape are copied whole: a picture's data address is long.
+    std::size_t runStart = 0;
+    for (std::size_t i = 0; i < destination.size(); ++i) {
+        const auto c = static_cast<unsigned char>(destination[i]);
+        if (!escaped[c]) continue;
+        out.append(destination.substr(runStart, i - runStart));
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 0xF];
+        runStart = i + 1;
     }
+    out.append(destination.substr(runStart));
 }
 
 void appendImage(const json::value& node, std::string& out)
@@ -367,7 +365,7 @@ void appendNodeBlock(const OutlineNode& node, int depth, std::string& out)
     const std::size_t beforeBody = out.size();
     out += "\n\n";
     const std::size_t bodyStart = out.size();
-    renderBlock(node.bodyValue(), out);
+    withBodyValue(node.body, [&out](const json::value& body) { renderBlock(body, out); });
     trimInPlace(out, bodyStart);
     if (out.size() == bodyStart) out.resize(beforeBody);
 }
@@ -390,13 +388,49 @@ std::string bodyToMarkdown(const json::value& body)
     return out;
 }
 
-std::string projectToMarkdown(const Project& project)
+namespace {
+
+// Passes the document on without its leading and trailing white space, as trimming the whole
+// text would: white space is held back until something follows it. Pieces end at code points.
+class TrimmedWriter {
+public:
+    explicit TrimmedWriter(const TextSink& sink) : m_sink(sink) {}
+
+    void write(std::string_view piece)
+    {
+        const std::string_view core = trimWhiteSpace(piece);
+        if (core.empty()) {
+            if (m_started) m_pending.append(piece);
+            return;
+        }
+        const std::size_t coreEnd = static_cast<std::size_t>(core.data() - piece.data()) + core.size();
+        if (m_started) {
+            if (!m_pending.empty()) m_sink(m_pending);
+            m_sink(piece.substr(0, coreEnd));
+        } else {
+            m_sink(core);
+            m_started = true;
+        }
+        m_pending.assign(piece.substr(coreEnd));
+    }
+
+private:
+    const TextSink& m_sink;
+    bool m_started = false;
+    std::string m_pending;
+};
+
+} // namespace
+
+void writeProjectMarkdown(const Project& project, const TextSink& sink)
 {
-    std::string out;
+    TrimmedWriter writer(sink);
+    std::string piece;
     if (project.nodes.size() > 1) {
-        out += "# ";
-        out += project.name;
-        out += "\n\n";
+        piece += "# ";
+        piece += project.name;
+        piece += "\n\n";
+        writer.write(piece);
     }
 
     ExportTree tree(project.nodes);
@@ -411,15 +445,21 @@ std::string projectToMarkdown(const Project& project)
         auto [node, depth] = pending.back();
         pending.pop_back();
         if (!tree.markVisited(node)) continue;
-        if (!first) out += "\n\n";
+        piece.clear();
+        if (!first) piece += "\n\n";
         first = false;
-        appendNodeBlock(*node, depth, out);
+        appendNodeBlock(*node, depth, piece);
+        writer.write(piece);
         const auto& children = tree.childrenOf(node);
         for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, depth + 1);
     }
+    sink("\n");
+}
 
-    trimInPlace(out, 0);
-    out += '\n';
+std::string projectToMarkdown(const Project& project)
+{
+    std::string out;
+    writeProjectMarkdown(project, [&out](std::string_view piece) { out.append(piece); });
     return out;
 }
 

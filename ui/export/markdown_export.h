@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/records.h"
+#include "ui/export/text_sink.h"
 
 #include <boost/json/value.hpp>
 
@@ -12,6 +13,9 @@ namespace nivora {
 // The whole Markdown document of a project: node headings by depth, tags, bodies; trimmed,
 // ending in exactly one line feed.
 std::string projectToMarkdown(const Project& project);
+
+// The same document, handed to `sink` node by node.
+void writeProjectMarkdown(const Project& project, const TextSink& sink);
 
 // One node body as Markdown, trimmed of leading and trailing white space. Never fails:
 // missing members read as empty and unknown types pass their children through.

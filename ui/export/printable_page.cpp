@@ -73,13 +73,13 @@ void appendSectionOpening(const OutlineNode& node, std::size_t depth, bool singl
         out += "</div>";
     }
     out += "\n      <div class=\"node-body\">";
-    appendBodyHtml(out, node.bodyValue());
+    withBodyValue(node.body, [&out](const boost::json::value& body) { appendBodyHtml(out, body); });
     out += "</div>\n      ";
 }
 
 // Sections nest: a node's children follow its body inside its own section. The walk uses an
 // explicit stack so that a deep tree cannot exhaust the call stack.
-void appendSections(const Project& project, std::string& out)
+void appendSections(const Project& project, std::string& out, const TextSink* sink)
 {
     struct Step {
         const OutlineNode* node;
@@ -101,6 +101,11 @@ void appendSections(const Project& project, std::string& out)
         }
         if (!tree.markVisited(step.node)) continue;
         appendSectionOpening(*step.node, step.depth, singleNode, out);
+        // A node at a time, so that only one body's markup is held.
+        if (sink) {
+            (*sink)(out);
+            out.clear();
+        }
         pending.push_back({step.node, step.depth, true});
         const auto& children = tree.childrenOf(step.node);
         for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, step.depth + 1, false});
@@ -118,9 +123,10 @@ std::string_view themeAccentColour(std::string_view theme)
     return "#6b7280";
 }
 
-std::string projectToHtml(const Project& project)
+namespace {
+
+void writePage(const Project& project, std::string& out, const TextSink* sink)
 {
-    std::string out;
     out += kPageHead;
     appendHtmlForPage(out, project.name);
     out += kStyle;
@@ -130,9 +136,27 @@ std::string projectToHtml(const Project& project)
         out += "</h1>";
     }
     out += "\n    ";
-    appendSections(project, out);
+    appendSections(project, out, sink);
     out += kPageFoot;
+    if (sink) {
+        (*sink)(out);
+        out.clear();
+    }
+}
+
+} // namespace
+
+std::string projectToHtml(const Project& project)
+{
+    std::string out;
+    writePage(project, out, nullptr);
     return out;
+}
+
+void writeProjectHtml(const Project& project, const TextSink& sink)
+{
+    std::string piece;
+    writePage(project, piece, &sink);
 }
 
 } // namespace nivora

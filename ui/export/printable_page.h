@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/records.h"
+#include "ui/export/text_sink.h"
 
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@ namespace nivora {
 // The self-contained page shown in the print preview and printed from it: markup and style
 // sheet in one text, ending in "</html>" without a line feed.
 std::string projectToHtml(const Project& project);
+
+// The same page, handed to `sink` node by node.
+void writeProjectHtml(const Project& project, const TextSink& sink);
 
 // The page colour of a node theme; an unknown theme prints like "plain".
 std::string_view themeAccentColour(std::string_view theme);
