@@ -1,5 +1,6 @@
 #include "app/window_composition.h"
 
+#include "app/print_preview_loader.h"
 #include "host/command_bridge.h"
 #include "host/command_worker.h"
 #include "host/host_context.h"
@@ -65,6 +66,7 @@ struct WindowComposition::Parts {
     {
         window.setCentralWidget(view);
         installWindowMenus(*view, state, flows, settings);
+        installPrintPreview(*view, state, downloads, dialogs);
         flows.setChangedHandler([this] { view->syncPrompts(); });
         QObject::connect(&window, &MainWindow::closeRequested, &window, [this] {
             if (flows.handleCloseRequest() == CloseDecision::Allow) window.destroyWindow();
