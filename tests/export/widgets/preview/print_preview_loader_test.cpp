@@ -13,6 +13,7 @@
 #include "ui/shell/widgets/window/window_view.h"
 
 #include <QMainWindow>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,8 +45,8 @@ struct LoaderRig {
         return loaded.wait(30000);
     }
 
-    bool appReady = (testing::widgetApplication(), true);
-    testing::WorkflowRig flows;
+    bool appReady = (nivora::testing::widgetApplication(), true);
+    nivora::testing::WorkflowRig flows;
     testing_support::FakeColorSchemeSource scheme;
     QMainWindow window;
     WindowView* view = nullptr;

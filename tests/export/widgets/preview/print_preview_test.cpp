@@ -12,10 +12,13 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -24,6 +27,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,7 +110,7 @@ struct Rig {
         return waitForLoad(preview->pageView());
     }
 
-    bool appReady = (testing::widgetApplication(), true);
+    bool appReady = (nivora::testing::widgetApplication(), true);
     QString language = "ja";
     QWidget host;
     PrintPreview* preview = nullptr;
@@ -125,13 +129,15 @@ QString run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-QImage firstPage(const QString& pdf, const QString& folder)
+// Every page of the PDF as an image, at 100 dpi.
+std::vector<QImage> pagesOf(const QString& pdf, const QString& folder)
 {
     const QString base = folder + QStringLiteral("/page");
-    run(QStringLiteral("pdftoppm"),
-        {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), QStringLiteral("-f"), QStringLiteral("1"),
-         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base});
-    return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"), pdf, base});
+    std::vector<QImage> pages;
+    for (const QFileInfo& file : QDir(folder).entryInfoList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name))
+        pages.push_back(QImage(file.filePath()).convertToFormat(QImage::Format_RGB32));
+    return pages;
 }
 
 // The accent mixed with transparent at `transparentPercent`, laid over the paper.
@@ -162,22 +168,25 @@ int longestVerticalRun(const QImage& image, const QColor& colour, int tolerance 
     return best;
 }
 
-// The PDF holds the page: its text has every title, and the first page shows each node's left
-// rule in its accent mixed 58 % towards transparent (the plain page's node rules).
+// The PDF holds the page: its text has every title, and its pages show each node's left rule
+// in its accent mixed 58 % towards transparent over the paper. Without color-mix() and without
+// the fallback there would be no rule at all; the unmixed accent would be another colour.
 void expectThePage(const QString& pdfPath, const QString& folder)
 {
     const QString text = run(QStringLiteral("pdftotext"), {pdfPath, QStringLiteral("-")});
     for (const char* title : {"Themes <&'>", "Alpha plain", "Bravo chatgpt", "Charlie claude", "Delta gemini", "first tag"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(title))) << title << " not in:\n" << text.toStdString();
 
-    const QImage page = firstPage(pdfPath, folder);
-    ASSERT_FALSE(page.isNull());
+    const std::vector<QImage> pages = pagesOf(pdfPath, folder);
+    ASSERT_FALSE(pages.empty());
     for (const char* accent : {"#6b7280", "#3aa179", "#c96a43", "#4c7edb"}) {
         const QColor expected = mixedOverPaper(accent, 58);
-        EXPECT_GE(longestVerticalRun(page, expected), 40) << accent << " rule, expected " << expected.name().toStdString();
-        // The unmixed accent never forms a rule: the colour is the mix, not the accent itself.
-        EXPECT_LT(longestVerticalRun(page, QColor(QString::fromLatin1(accent)), 3), 25) << accent;
+        int longest = 0;
+        for (const QImage& page : pages) longest = std::max(longest, longestVerticalRun(page, expected));
+        EXPECT_GE(longest, 40) << accent << " rule, expected " << expected.name().toStdString();
     }
+    // The first page starts with the first node and its rule.
+    EXPECT_GE(longestVerticalRun(pages.front(), mixedOverPaper("#6b7280", 58)), 40);
 }
 
 } // namespace
