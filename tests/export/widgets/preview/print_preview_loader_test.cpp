@@ -1,5 +1,6 @@
 // The print command of the window: the preview library loaded from its folder at the first
-// command, and each command showing the page of that moment.
+// command (after the application object, as in the program; this test does not link it), and
+// each command showing the page of that moment.
 
 #include "app/print_preview_loader.h"
 
@@ -8,8 +9,6 @@
 #include "tests/support/ui/fake_host_api.h"
 #include "tests/support/ui/widget_application.h"
 #include "ui/export/printable_page.h"
-#include "ui/export/widgets/preview/page_view.h"
-#include "ui/export/widgets/preview/print_preview.h"
 #include "ui/shell/widgets/window/window_view.h"
 
 #include <QMainWindow>
@@ -18,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace nivora;
 using nivora::exporttest::node;
@@ -36,13 +37,19 @@ struct LoaderRig {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    PrintPreview* preview() const { return view->findChild<PrintPreview*>(); }
+    QWidget* preview() const { return view->findChild<QWidget*>(QStringLiteral("printPreview")); }
+    QByteArray page() const { return preview()->property("pageText").toByteArray(); }
+    // The command, then the page's load (the view is reached by name: this test does not link it).
     bool printAndLoad(ExportScope scope)
     {
+        QObject* pageView = preview() ? preview()->findChild<QObject*>(QStringLiteral("printPreviewPage")) : nullptr;
+        std::unique_ptr<QSignalSpy> loaded;
+        if (pageView) loaded = std::make_unique<QSignalSpy>(pageView, SIGNAL(loadFinished(bool)));
         view->print(scope);
         if (!preview()) return false;
-        QSignalSpy loaded(preview()->pageView(), &QWebEngineView::loadFinished);
-        return loaded.wait(30000);
+        if (!loaded) loaded = std::make_unique<QSignalSpy>(preview()->findChild<QObject*>(QStringLiteral("printPreviewPage")),
+                                                           SIGNAL(loadFinished(bool)));
+        return loaded->count() > 0 || loaded->wait(30000);
     }
 
     bool appReady = (nivora::testing::widgetApplication(), true);
@@ -69,30 +76,35 @@ TEST(PrintPreviewLoader, EachCommandShowsTheSubjectAsItWasWhenGiven)
     EXPECT_EQ(rig.preview(), nullptr) << "nothing is loaded before the first command";
 
     const Project atCommand = rig.flows.state.activeProject();
+    const std::string whole = projectToHtml(exportSubject(atCommand, ExportScope::Whole));
     ASSERT_TRUE(rig.printAndLoad(ExportScope::Whole));
-    PrintPreview* preview = rig.preview();
+    QWidget* preview = rig.preview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(preview->isOpen());
+    EXPECT_TRUE(preview->isVisible());
+    EXPECT_TRUE(preview->property("open").toBool());
     EXPECT_EQ(preview->geometry(), rig.view->rect());
-    EXPECT_EQ(preview->subjectName(), QStringLiteral("Plan"));
-    EXPECT_EQ(preview->pageView()->html().toStdString(), projectToHtml(exportSubject(atCommand, ExportScope::Whole)));
+    EXPECT_EQ(preview->property("subjectName").toString(), QStringLiteral("Plan"));
+    EXPECT_EQ(rig.page().toStdString(), whole);
 
     // An edit afterwards does not reach the page shown.
     rig.flows.edit(0, "Renamed after the command");
-    EXPECT_EQ(preview->pageView()->html().toStdString(), projectToHtml(exportSubject(atCommand, ExportScope::Whole)));
-    EXPECT_FALSE(preview->pageView()->html().contains("Renamed after the command"));
+    EXPECT_EQ(rig.page().toStdString(), whole);
 
-    // The node command over the open preview replaces its page with the selected node's, as now.
+    // Over the open preview, the node command replaces its page with the selected node's, as now.
     ASSERT_TRUE(rig.printAndLoad(ExportScope::Node));
-    EXPECT_EQ(rig.view->findChildren<PrintPreview*>().size(), 1);
-    EXPECT_EQ(preview->subjectName(), QStringLiteral("Second node"));
-    EXPECT_EQ(preview->pageView()->html().toStdString(),
-              projectToHtml(exportSubject(rig.flows.state.activeProject(), ExportScope::Node)));
+    EXPECT_EQ(rig.view->findChildren<QWidget*>(QStringLiteral("printPreview")).size(), 1);
+    EXPECT_EQ(preview->property("subjectName").toString(), QStringLiteral("Second node"));
+    EXPECT_EQ(rig.page().toStdString(), projectToHtml(exportSubject(rig.flows.state.activeProject(), ExportScope::Node)));
 
-    QTest::mouseClick(preview->closeButton(), Qt::LeftButton);
+    auto* close = preview->findChild<QPushButton*>(QStringLiteral("closeButton"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->text(), QStringLiteral("閉じる"));
+    QTest::mouseClick(close, Qt::LeftButton);
     EXPECT_FALSE(preview->isVisible());
+    EXPECT_TRUE(rig.page().isEmpty());
+
     ASSERT_TRUE(rig.printAndLoad(ExportScope::Whole));
-    EXPECT_TRUE(preview->pageView()->html().contains("Renamed after the command"));
+    EXPECT_TRUE(rig.page().contains("Renamed after the command"));
     EXPECT_TRUE(rig.flows.dialogs.messages.empty());
 }
 

@@ -148,6 +148,11 @@ QString PrintPreview::subjectName() const
     return m_subject->text();
 }
 
+QByteArray PrintPreview::pageText() const
+{
+    return m_view->html();
+}
+
 void PrintPreview::retranslate()
 {
     const Translate& t = m_services.translate;

@@ -20,6 +20,10 @@ class PageView;
 // Only the close button closes it; while it is open, keyboard focus stays in the page.
 class PrintPreview : public QWidget, public PrintPreviewLayer {
     Q_OBJECT
+    // For a caller that reaches the layer only as a QObject (the library is loaded at run time).
+    Q_PROPERTY(QString subjectName READ subjectName)
+    Q_PROPERTY(QByteArray pageText READ pageText)
+    Q_PROPERTY(bool open READ isOpen)
 public:
     PrintPreview(QWidget* host, PrintPreviewServices services);
     ~PrintPreview() override;
@@ -34,6 +38,8 @@ public:
 
     PageView* pageView() const { return m_view; }
     QString subjectName() const;
+    // The exact text of the page shown (empty when closed).
+    QByteArray pageText() const;
     QPushButton* printButton() const { return m_print; }
     QPushButton* savePdfButton() const { return m_savePdf; }
     QPushButton* closeButton() const { return m_close; }
