@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 using namespace nivora;
@@ -24,7 +27,34 @@ using namespace nivora;
 namespace {
 
 constexpr int kNodes = 10000;
-constexpr int kRuns = 3;
+// The baselines are quick and repeated; a page of 10,000 nodes takes the engine long enough that
+// one run is the figure.
+constexpr int kBaselineRuns = 5;
+constexpr qint64 kPatienceMs = 3 * 60 * 1000;
+constexpr int kShallowDepth = 4;
+
+// The same nodes and bodies with no node deeper than `depth` (deeper ones move up to their
+// ancestor at that depth). The generated tree nests hundreds of levels deep, and nested sections
+// add their indents up, so its page grows narrow and very tall: the shallow page is what a large
+// outline usually looks like.
+Project shallow(Project project, int depth)
+{
+    std::map<std::string, const OutlineNode*> byId;
+    for (const OutlineNode& node : project.nodes) byId[node.id] = &node;
+    std::map<std::string, std::optional<std::string>> parentAt;
+    for (const OutlineNode& node : project.nodes) {
+        std::vector<std::string> chain;
+        for (std::optional<std::string> up = node.parentId; up; up = byId.at(*up)->parentId) chain.push_back(*up);
+        // chain: parent, grandparent, ..., top level
+        if (static_cast<int>(chain.size()) > depth) parentAt[node.id] = chain[chain.size() - depth];
+    }
+    std::map<std::string, std::int64_t> nextOrder;
+    for (OutlineNode& node : project.nodes) {
+        if (auto moved = parentAt.find(node.id); moved != parentAt.end()) node.parentId = moved->second;
+        node.orderIndex = nextOrder[node.parentId.value_or(std::string())]++;
+    }
+    return project;
+}
 
 double median(std::vector<double> values)
 {
@@ -32,17 +62,17 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Runs the event loop until `done` is set (or a minute passes); false on time-out.
+// Runs the event loop until `done` is set; false when the engine takes longer than any user would wait.
 bool spinUntil(const bool& done)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (!done && clock.elapsed() < kPatienceMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return done;
 }
 
 // Seconds from showing the page to its layout read back from the engine.
-double showUntilLaidOut(PrintPreview& preview, const QString& html)
+double showUntilLaidOut(PrintPreview& preview, const QString& html, double* height = nullptr)
 {
     bool loaded = false;
     bool laidOut = false;
@@ -50,7 +80,10 @@ double showUntilLaidOut(PrintPreview& preview, const QString& html)
     const auto connection = QObject::connect(view, &QWebEngineView::loadFinished, view, [&](bool) {
         loaded = true;
         view->page()->runJavaScript(QStringLiteral("document.documentElement.scrollHeight"),
-                                    [&](const QVariant&) { laidOut = true; });
+                                    [&](const QVariant& value) {
+                                        if (height) *height = value.toDouble();
+                                        laidOut = true;
+                                    });
     });
     QElapsedTimer clock;
     clock.start();
@@ -72,7 +105,7 @@ double pdfOf(PrintPreview& preview, qsizetype* bytes)
         *bytes = pdf.size();
         done = true;
     });
-    spinUntil(done);
+    if (!spinUntil(done)) std::printf("  (no PDF within the patience)\n");
     return clock.nsecsElapsed() / 1e9;
 }
 
@@ -87,32 +120,43 @@ int main(int argc, char** argv)
     host.show();
     PrintPreview preview(&host, {});
 
-    const Project project = bench::generateProject(kNodes, 42);
-    std::vector<double> render, empty, shown, pdf;
-    std::string html;
-    qsizetype pdfBytes = 0;
+    const Project generated = bench::generateProject(kNodes, 42);
+    const Project flat = shallow(generated, kShallowDepth);
+    std::vector<double> render, empty;
     const QString emptyPage = QStringLiteral("<!doctype html><html><head><title>x</title></head><body></body></html>");
     // A first load starts the engine; it is not measured.
     showUntilLaidOut(preview, emptyPage);
-    for (int run = 0; run < kRuns; ++run) {
+    std::string html;
+    for (int run = 0; run < kBaselineRuns; ++run) {
         QElapsedTimer clock;
         clock.start();
-        html = projectToHtml(project);
+        html = projectToHtml(flat);
         render.push_back(clock.nsecsElapsed() / 1e9);
         empty.push_back(showUntilLaidOut(preview, emptyPage));
-        shown.push_back(showUntilLaidOut(preview, QString::fromStdString(html)));
-        pdf.push_back(pdfOf(preview, &pdfBytes));
     }
-
     const double base = median(render);
     const double emptyLoad = median(empty);
-    std::printf("preview_bench (%d nodes, page %.1f MB, PDF %.1f MB, medians of %d runs)\n", kNodes,
-                html.size() / 1048576.0, pdfBytes / 1048576.0, kRuns);
-    std::printf("  %-34s %9.1f ms  (baseline)\n", "projectToHtml", base * 1000);
-    std::printf("  %-34s %9.1f ms  (baseline)\n", "empty page loaded and laid out", emptyLoad * 1000);
-    std::printf("  %-34s %9.1f ms  %7.1fx projectToHtml  %7.1fx empty page\n", "preview loaded and laid out",
-                median(shown) * 1000, median(shown) / base, median(shown) / emptyLoad);
-    std::printf("  %-34s %9.1f ms  %7.1fx projectToHtml  %7.1fx empty page\n", "PDF of the page (printToPdf)",
-                median(pdf) * 1000, median(pdf) / base, median(pdf) / emptyLoad);
+    std::printf("preview_bench (%d nodes; baselines: medians of %d runs; pages: one run each, at most %lld s)\n",
+                kNodes, kBaselineRuns, kPatienceMs / 1000);
+    std::printf("  %-44s %10.1f ms  (baseline)\n", "projectToHtml (tree at most 4 deep)", base * 1000);
+    std::printf("  %-44s %10.1f ms  (baseline)\n", "empty page loaded and laid out", emptyLoad * 1000);
+    std::fflush(stdout);
+
+    const auto measure = [&](const char* what, const Project& project) {
+        const std::string page = projectToHtml(project);
+        double height = 0;
+        const double shown = showUntilLaidOut(preview, QString::fromStdString(page), &height);
+        qsizetype pdfBytes = 0;
+        const double pdf = pdfOf(preview, &pdfBytes);
+        std::printf("  %s: page %.1f MB, %.0f px tall, PDF %.1f MB\n", what, page.size() / 1048576.0, height,
+                    pdfBytes / 1048576.0);
+        std::printf("    %-42s %10.1f ms  %8.1fx projectToHtml  %8.1fx empty page\n", "preview loaded and laid out",
+                    shown * 1000, shown / base, shown / emptyLoad);
+        std::printf("    %-42s %10.1f ms  %8.1fx projectToHtml  %8.1fx empty page\n", "PDF of the page (printToPdf)",
+                    pdf * 1000, pdf / base, pdf / emptyLoad);
+        std::fflush(stdout);
+    };
+    measure("tree at most 4 deep", flat);
+    measure("generated tree (nested hundreds deep)", generated);
     return 0;
 }
