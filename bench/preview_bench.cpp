@@ -30,7 +30,8 @@ constexpr int kNodes = 10000;
 // The baselines are quick and repeated; a page of 10,000 nodes takes the engine long enough that
 // one run is the figure.
 constexpr int kBaselineRuns = 5;
-constexpr qint64 kPatienceMs = 3 * 60 * 1000;
+constexpr qint64 kPatienceMs = 5 * 60 * 1000;
+constexpr std::size_t kPdfNodes = 1000;
 constexpr int kShallowDepth = 4;
 
 // The same nodes and bodies with no node deeper than `depth` (deeper ones move up to their
@@ -142,21 +143,30 @@ int main(int argc, char** argv)
     std::printf("  %-44s %10.1f ms  (baseline)\n", "empty page loaded and laid out", emptyLoad * 1000);
     std::fflush(stdout);
 
-    const auto measure = [&](const char* what, const Project& project) {
+    const auto measure = [&](const char* what, const Project& project, bool withPdf) {
         const std::string page = projectToHtml(project);
         double height = 0;
         const double shown = showUntilLaidOut(preview, QString::fromStdString(page), &height);
-        qsizetype pdfBytes = 0;
-        const double pdf = pdfOf(preview, &pdfBytes);
-        std::printf("  %s: page %.1f MB, %.0f px tall, PDF %.1f MB\n", what, page.size() / 1048576.0, height,
-                    pdfBytes / 1048576.0);
+        std::printf("  %s: page %.1f MB, %.0f px tall\n", what, page.size() / 1048576.0, height);
         std::printf("    %-42s %10.1f ms  %8.1fx projectToHtml  %8.1fx empty page\n", "preview loaded and laid out",
                     shown * 1000, shown / base, shown / emptyLoad);
+        std::fflush(stdout);
+        if (!withPdf) return;
+        qsizetype pdfBytes = 0;
+        const double pdf = pdfOf(preview, &pdfBytes);
+        std::printf("    PDF: %.1f MB\n", pdfBytes / 1048576.0);
         std::printf("    %-42s %10.1f ms  %8.1fx projectToHtml  %8.1fx empty page\n", "PDF of the page (printToPdf)",
                     pdf * 1000, pdf / base, pdf / emptyLoad);
         std::fflush(stdout);
     };
-    measure("tree at most 4 deep", flat);
-    measure("generated tree (nested hundreds deep)", generated);
+    // The PDF of all 10,000 nodes runs to thousands of pages (more than the patience here on a
+    // two-core machine); the first 1,000 nodes give a PDF figure too.
+    Project first = flat;
+    // Parents come before their children, so the first nodes form a tree.
+    first.nodes = std::vector<OutlineNode>(flat.nodes.begin(), std::next(flat.nodes.begin(), kPdfNodes));
+    measure("first 1,000 nodes, at most 4 deep", first, true);
+    measure("tree at most 4 deep", flat, true);
+    // Its PDF would run to tens of thousands of one-word-wide pages; the page alone is the figure.
+    measure("generated tree (nested hundreds deep)", generated, false);
     return 0;
 }
