@@ -13,6 +13,7 @@
 #include "ui/shell/file_workflows.h"
 #include "ui/shell/save_dialog_downloads.h"
 #include "ui/shell/settings.h"
+#include "ui/shell/widgets/gallery/gallery_binding.h"
 #include "ui/shell/widgets/main_window.h"
 #include "ui/shell/widgets/menus/window_menus.h"
 #include "ui/shell/widgets/platform/system_color_scheme_source.h"
@@ -61,11 +62,13 @@ struct WindowComposition::Parts {
                                      }},
                 settings.autosaveMinutes()),
           autosave(followAutosaveSetting(settings, flows)),
-          view(new WindowView({state, flows, host, dialogs, *colorScheme, QLocale::system()}, &window)),
+          view(new WindowView({state, flows, host, dialogs, *colorScheme, QLocale::system(), &downloads}, &window)),
           keys(&window, view)
     {
         window.setCentralWidget(view);
         installWindowMenus(*view, state, flows, settings);
+        auto* gallery = new GalleryBinding(view, {state, dialogs, downloads, view->prompt()}, view);
+        view->setGalleryHandler([gallery] { gallery->open(); });
         installPrintPreview(*view, state, downloads, dialogs);
         flows.setChangedHandler([this] { view->syncPrompts(); });
         QObject::connect(&window, &MainWindow::closeRequested, &window, [this] {

@@ -20,7 +20,7 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config git ca-certificates openssl
   qt6-base-dev qt6-svg-dev qt6-webengine-dev qt6-image-formats-plugins libgl-dev
   libboost-json1.81-dev libmd4c-dev libmd4c-html0-dev libgumbo-dev libidn2-dev
-  libssl-dev zlib1g-dev
+  libssl-dev zlib1g-dev libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji python3
   libjpeg-turbo-progs pngquant poppler-utils

@@ -183,11 +183,11 @@ TEST(WorkspaceState, NotificationsReachEveryListenerAtOnce)
     QSignalSpy two(&rig.state, &WorkspaceState::imagePreviewNotified);
     QSignalSpy drops(&rig.state, &WorkspaceState::imageFileDropNotified);
     rig.state.sendImagePreview({QStringLiteral("data:image/png;base64,AA"), 10, 20});
-    rig.state.sendImageFileDrop({{QStringLiteral("/a.png")}, QPoint(3, 4)});
+    rig.state.sendImageFileDrop({{ImageFile{"a.png", "image/png", QByteArray("png")}}, QPoint(3, 4)});
     EXPECT_EQ(one.count(), 1);
     EXPECT_EQ(two.count(), 1);
     ASSERT_EQ(drops.count(), 1);
-    EXPECT_EQ(drops[0][0].value<ImageFileDropNotice>().files, QStringList{QStringLiteral("/a.png")});
+    EXPECT_EQ(drops[0][0].value<ImageFileDropNotice>().files.at(0).name, "a.png");
 }
 
 TEST(WorkspaceState, ReplacingTheWorkspaceTellsEveryView)

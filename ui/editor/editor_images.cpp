@@ -6,6 +6,8 @@
 #include "ui/images/image_links.h"
 
 #include <QTextBlock>
+
+#include <cmath>
 #include <QTextDocument>
 #include <QTextImageFormat>
 
@@ -149,6 +151,11 @@ Command insertImageBlocks(std::vector<json::value> imageBlocks)
         leaveCodeBlock(state);
         return insertContent(state, blocks, owner);
     };
+}
+
+int draggedImageWidth(qreal startWidth, qreal pointerTravel, qreal upperBound)
+{
+    return int(std::lround(std::max<qreal>(minImageWidth, std::min(upperBound, startWidth + pointerTravel))));
 }
 
 Command setImageWidth(int blockPosition, int width)

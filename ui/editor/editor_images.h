@@ -27,6 +27,9 @@ inline constexpr int minImageWidth = 48;
 // block holds only text. Does not apply to an empty list or to anything but image blocks.
 Command insertImageBlocks(std::vector<boost::json::value> imageBlocks);
 
+// The width a resize drag gives: the starting width moved by the pointer, between
+// minImageWidth and the upper bound (the note's text width), rounded.
+int draggedImageWidth(qreal startWidth, qreal pointerTravel, qreal upperBound);
 // Sets `width` (at least minImageWidth, else it does not apply).
 Command setImageWidth(int blockPosition, int width);
 // A web link: `linkHref` becomes the normalised address and the node link is cleared. Does not

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ui/images/image_conversion.h"
+
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace nivora {
 
@@ -37,7 +40,7 @@ struct ImageContextMenuNotice {
 
 // nivora-image-file-drop: image files were dropped on note text.
 struct ImageFileDropNotice {
-    QStringList files;
+    std::vector<ImageFile> files; // read, named by their paths' last components
     QPoint position; // window coordinates of the drop
 };
 

@@ -5,16 +5,25 @@
 #include "ui/editor/commands/editor_keymap.h"
 #include "ui/editor/commands/editor_paste.h"
 #include "ui/editor/editor_engine.h"
+#include "ui/editor/editor_images.h"
+#include "ui/editor/widgets/image_resize_handle.h"
 #include "ui/editor/widgets/note_block_look.h"
+#include "ui/editor/widgets/spelling/spelling_marks.h"
+#include "ui/editor/widgets/spelling/spelling_menu.h"
+#include "ui/look/widgets/symbols.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QUrl>
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScrollBar>
@@ -22,6 +31,19 @@
 #include <QTextBlock>
 
 namespace nivora {
+
+namespace {
+
+QStringList localFiles(const QMimeData* data)
+{
+    QStringList paths;
+    if (!data || !data->hasUrls()) return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) paths.push_back(url.toLocalFile());
+    return paths;
+}
+
+} // namespace
 
 NoteBodyView::NoteBodyView(EditorEngine& engine, QWidget* parent) : QTextEdit(parent), m_engine(engine)
 {
@@ -38,8 +60,94 @@ NoteBodyView::NoteBodyView(EditorEngine& engine, QWidget* parent) : QTextEdit(pa
     connect(this, &QTextEdit::selectionChanged, this, [this] {
         if (!m_mirroring) takeViewSelection();
     });
+    m_spelling = new SpellingMarks(*this);
+    connect(m_spelling, &SpellingMarks::marksChanged, this, [this] { setSpellingMarks(m_spelling->selections()); });
+    m_handle = new ImageResizeHandle(viewport());
+    viewport()->setMouseTracking(true);
+    connect(m_handle, &ImageResizeHandle::dragStarted, this, &NoteBodyView::startResize);
+    connect(m_handle, &ImageResizeHandle::dragMoved, this, &NoteBodyView::moveResize);
+    connect(m_handle, &ImageResizeHandle::dragEnded, this, [this] { m_resize.reset(); });
+    // Edits move pictures; the handle stays at its picture's corner.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::update, this, [this] {
+        if (m_handle->isVisible()) placeHandle();
+    });
     syncEditability();
     showEngineSelection();
+}
+
+void NoteBodyView::setDecorationLook(const BodyDecorationLook& look)
+{
+    m_decorations = look;
+    m_handle->setAccent(look.accent);
+    viewport()->update();
+}
+
+void NoteBodyView::setSearchHighlights(QList<QTextEdit::ExtraSelection> highlights)
+{
+    m_searchHighlights = std::move(highlights);
+    setExtraSelections(m_spellingMarks + m_searchHighlights);
+}
+
+void NoteBodyView::setSpellingMarks(QList<QTextEdit::ExtraSelection> marks)
+{
+    m_spellingMarks = std::move(marks);
+    setExtraSelections(m_spellingMarks + m_searchHighlights);
+}
+
+qreal NoteBodyView::textAreaWidth() const
+{
+    return std::max<qreal>(0, viewport()->width() - 2 * document()->documentMargin());
+}
+
+std::optional<ImageBlockBox> NoteBodyView::imageAt(const QPoint& viewportPoint) const
+{
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    std::optional<ImageBlockBox> box = imageBlockAt(*document(), QPointF(viewportPoint) + scroll);
+    if (box) box->picture.translate(-scroll);
+    return box;
+}
+
+void NoteBodyView::hoverImage(const std::optional<ImageBlockBox>& image)
+{
+    if (m_resize) return;
+    if (!image || !m_engine.isEditable()) {
+        if (m_handle->underMouse()) return;
+        m_hoveredImage = -1;
+        m_handle->hide();
+        return;
+    }
+    m_hoveredImage = image->blockPosition;
+    placeHandle();
+}
+
+void NoteBodyView::placeHandle()
+{
+    const std::optional<ImageBlockBox> box = imageBlockBox(*document(), m_hoveredImage);
+    if (!box || !m_engine.isEditable()) {
+        m_handle->hide();
+        return;
+    }
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    m_handle->move(resizeHandleRect(box->picture.translated(-scroll)).topLeft().toPoint());
+    m_handle->show();
+    m_handle->raise();
+}
+
+void NoteBodyView::startResize(qreal x)
+{
+    // A locked note keeps its pictures as they are; the selection is left alone.
+    const std::optional<ImageBlockBox> box = imageBlockBox(*document(), m_hoveredImage);
+    if (!m_engine.isEditable() || !box) return;
+    const qreal upper = textAreaWidth();
+    m_resize = ResizeDrag{box->blockPosition, x, box->picture.width(), upper > 0 ? upper : box->picture.width()};
+}
+
+void NoteBodyView::moveResize(qreal x)
+{
+    if (!m_resize || !m_engine.isEditable()) return;
+    const int width = draggedImageWidth(m_resize->startWidth, x - m_resize->startX, m_resize->upperBound);
+    if (m_engine.run(setImageWidth(m_resize->blockPosition, width))) emit engineActed();
+    placeHandle();
 }
 
 void NoteBodyView::syncEditability()
@@ -231,6 +339,13 @@ QMimeData* NoteBodyView::createMimeDataFromSelection() const
 
 void NoteBodyView::dropEvent(QDropEvent* event)
 {
+    if (m_fileDrop) {
+        const QStringList files = localFiles(event->mimeData());
+        if (!files.isEmpty() && m_fileDrop(files, event->position().toPoint())) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
     if (!m_engine.isEditable()) {
         event->ignore();
         return;
@@ -265,6 +380,14 @@ int NoteBodyView::characterAt(const QPoint& viewportPoint) const
 void NoteBodyView::mousePressEvent(QMouseEvent* event)
 {
     m_clickTaken = false;
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && m_imageClick) {
+        if (const std::optional<ImageBlockBox> image = imageAt(event->position().toPoint())) {
+            m_clickTaken = true;
+            event->accept();
+            m_imageClick(image->blockPosition);
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier && m_primaryClick) {
         const int character = characterAt(event->position().toPoint());
         if (character >= 0 && m_primaryClick(character)) {
@@ -286,13 +409,90 @@ void NoteBodyView::mouseReleaseEvent(QMouseEvent* event)
     QTextEdit::mouseReleaseEvent(event);
 }
 
+void NoteBodyView::mouseMoveEvent(QMouseEvent* event)
+{
+    QTextEdit::mouseMoveEvent(event);
+    if (event->buttons() != Qt::NoButton) return;
+    const std::optional<ImageBlockBox> image = imageAt(event->position().toPoint());
+    hoverImage(image);
+    if (!image) {
+        viewport()->setCursor(Qt::IBeamCursor);
+        return;
+    }
+    // A linked picture leads somewhere; any other opens at its own size.
+    const std::optional<boost::json::object> attrs = imageBlockAttrs(*document(), image->blockPosition);
+    const auto set = [&](const char* key) {
+        const boost::json::value* value = attrs ? attrs->if_contains(key) : nullptr;
+        return value && value->is_string() && !value->as_string().empty();
+    };
+    if (set("targetNodeId") || set("linkHref")) {
+        viewport()->setCursor(Qt::PointingHandCursor);
+    } else {
+        static const QCursor magnifier(
+            symbolPixmap(QStringLiteral("zoom-in"), QColor(0x33, 0x33, 0x33), QSize(20, 20), devicePixelRatioF()), 8, 8);
+        viewport()->setCursor(magnifier);
+    }
+}
+
+bool NoteBodyView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave) hoverImage(std::nullopt);
+    return QTextEdit::viewportEvent(event);
+}
+
+void NoteBodyView::scrollContentsBy(int dx, int dy)
+{
+    QTextEdit::scrollContentsBy(dx, dy);
+    if (m_handle->isVisible()) placeHandle();
+}
+
+void NoteBodyView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_fileDrop && !localFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QTextEdit::dragEnterEvent(event);
+}
+
+void NoteBodyView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_fileDrop && !localFiles(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+        return;
+    }
+    QTextEdit::dragMoveEvent(event);
+}
+
 void NoteBodyView::contextMenuEvent(QContextMenuEvent* event)
 {
+    if (m_imageMenu) {
+        if (const std::optional<ImageBlockBox> image = imageAt(event->pos())) {
+            event->accept();
+            m_imageMenu(image->blockPosition, event->pos());
+            return;
+        }
+    }
     if (m_contextMenu && m_contextMenu(characterAt(event->pos()), event->pos())) {
         event->accept();
         return;
     }
-    QTextEdit::contextMenuEvent(event);
+    // The platform's text menu, with the checker's suggestions for a marked word on top.
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_engine.isEditable()) {
+        addSpellingSuggestions(*menu, *m_spelling, event->pos(), [this](int from, int to, const QString& word) {
+            if (!m_engine.isEditable()) return;
+            nativeEdit([&] {
+                QTextCursor cursor(document());
+                cursor.setPosition(from);
+                cursor.setPosition(to, QTextCursor::KeepAnchor);
+                cursor.insertText(word);
+            });
+        });
+    }
+    menu->popup(event->globalPos());
+    event->accept();
 }
 
 void NoteBodyView::showEvent(QShowEvent* event)

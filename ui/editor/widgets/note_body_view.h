@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/editor/widgets/note_body_decorations.h"
+#include "ui/editor/widgets/note_image_geometry.h"
 #include "ui/images/image_conversion.h"
 
 #include <QTextEdit>
@@ -11,6 +12,8 @@
 namespace nivora {
 
 class EditorEngine;
+class ImageResizeHandle;
+class SpellingMarks;
 class NoteBlockLook;
 
 // The text view over the engine's document. Typing, keys, pastes and undo go through the engine
@@ -51,14 +54,32 @@ public:
     }
     // Takes a pasted image file (its name not kept); the ordinary paste does not run.
     void setImagePasteHandler(std::function<void(ImageFile file)> handler) { m_pasteImage = std::move(handler); }
+    // A primary click on a picture (also in a locked note), with its block's position.
+    void setImageClickHandler(std::function<void(int blockPosition)> handler) { m_imageClick = std::move(handler); }
+    // A right-click on a picture: the standard menu is not shown.
+    void setImageMenuHandler(std::function<void(int blockPosition, const QPoint& viewportPoint)> handler)
+    {
+        m_imageMenu = std::move(handler);
+    }
+    // Local files dropped on the text, with the viewport point of the drop; true when taken.
+    void setFileDropHandler(std::function<bool(const QStringList& paths, const QPoint& viewportPoint)> handler)
+    {
+        m_fileDrop = std::move(handler);
+    }
+    ImageResizeHandle* resizeHandle() const { return m_handle; }
+    // The spelling marks of the words on screen; the owner gives them a checker.
+    SpellingMarks* spelling() const { return m_spelling; }
+    // The in-note search's highlights and the spelling marks, drawn together (search on top).
+    void setSearchHighlights(QList<QTextEdit::ExtraSelection> highlights);
+    void setSpellingMarks(QList<QTextEdit::ExtraSelection> marks);
+    // The picture under a viewport point, in viewport coordinates.
+    std::optional<ImageBlockBox> imageAt(const QPoint& viewportPoint) const;
+    // The width text can take, which is as wide as a picture may be dragged.
+    qreal textAreaWidth() const;
     // The character under a viewport point, or -1 off the text.
     int characterAt(const QPoint& viewportPoint) const;
     // Colours of list markers, quotation bars and code backgrounds.
-    void setDecorationLook(const BodyDecorationLook& look)
-    {
-        m_decorations = look;
-        viewport()->update();
-    }
+    void setDecorationLook(const BodyDecorationLook& look);
 
 signals:
     // A key, command or typed text went through the engine (the toolbar's states follow).
@@ -73,6 +94,11 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -83,6 +109,11 @@ private:
     // Runs a native edit of the text view and hands the result to the engine as one change.
     template <class Edit>
     void nativeEdit(Edit edit);
+    // The resize handle over the picture under the pointer (editable notes only).
+    void hoverImage(const std::optional<ImageBlockBox>& image);
+    void placeHandle();
+    void startResize(qreal x);
+    void moveResize(qreal x);
 
     EditorEngine& m_engine;
     NoteBlockLook* m_look = nullptr;
@@ -94,6 +125,21 @@ private:
     std::function<bool(int, const QPoint&)> m_contextMenu;
     std::function<void(const std::string&, bool)> m_pasteTheme;
     std::function<void(ImageFile)> m_pasteImage;
+    std::function<void(int)> m_imageClick;
+    std::function<void(int, const QPoint&)> m_imageMenu;
+    std::function<bool(const QStringList&, const QPoint&)> m_fileDrop;
+    ImageResizeHandle* m_handle = nullptr;
+    SpellingMarks* m_spelling = nullptr;
+    QList<QTextEdit::ExtraSelection> m_searchHighlights;
+    QList<QTextEdit::ExtraSelection> m_spellingMarks;
+    int m_hoveredImage = -1; // block position of the picture with the handle
+    struct ResizeDrag {
+        int blockPosition = -1;
+        qreal startX = 0;
+        qreal startWidth = 0;
+        qreal upperBound = 0;
+    };
+    std::optional<ResizeDrag> m_resize;
 };
 
 } // namespace nivora

@@ -12,6 +12,15 @@ namespace nivora {
 
 namespace {
 
+// The block's src in place (data URLs are large; they are never copied here).
+std::string_view srcOf(const boost::json::value& block)
+{
+    const auto* object = block.if_object();
+    const auto* attrs = object ? object->if_contains("attrs") : nullptr;
+    const auto* src = attrs && attrs->is_object() ? attrs->as_object().if_contains("src") : nullptr;
+    return src && src->is_string() ? std::string_view(src->as_string()) : std::string_view();
+}
+
 // The media type the gallery files an image under: the attribute, else the data URL's.
 std::string assetMediaType(const boost::json::value& block)
 {
@@ -21,11 +30,11 @@ std::string assetMediaType(const boost::json::value& block)
             if (type && type->is_string() && !type->as_string().empty()) return std::string(type->as_string());
         }
     }
-    const std::string src = attrText(block, "src");
+    const std::string_view src = srcOf(block);
     const std::size_t semicolon = src.find(';');
-    if (!src.starts_with("data:") || semicolon == std::string::npos) return {};
-    const std::string type = src.substr(5, semicolon - 5);
-    return type == "image/png" || type == "image/jpeg" ? type : std::string();
+    if (!src.starts_with("data:") || semicolon == std::string_view::npos) return {};
+    const std::string_view type = src.substr(5, semicolon - 5);
+    return type == "image/png" || type == "image/jpeg" ? std::string(type) : std::string();
 }
 
 void collectFrom(const boost::json::value& element, const OutlineNode& node, int& nodeIndex,
@@ -34,7 +43,7 @@ void collectFrom(const boost::json::value& element, const OutlineNode& node, int
     if (nodeType(element) == "clipboardImage") {
         const int index = nodeIndex++;
         const std::string type = assetMediaType(element);
-        std::string src = attrText(element, "src");
+        const std::string_view src = srcOf(element);
         if ((type == "image/jpeg" || type == "image/png") && src.starts_with("data:" + type + ";")) {
             ImageAsset asset;
             asset.key = node.id + ":" + std::to_string(index);
@@ -44,7 +53,7 @@ void collectFrom(const boost::json::value& element, const OutlineNode& node, int
             asset.nodeLocked = node.locked;
             asset.nodeImageIndex = index;
             asset.sequence = int(assets.size()) + 1;
-            asset.src = std::move(src);
+            asset.src = SharedText(node.body.owner(), src);
             asset.mimeType = type;
             asset.name = attrText(element, "name");
             assets.push_back(std::move(asset));

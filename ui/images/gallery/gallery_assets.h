@@ -3,6 +3,7 @@
 // The images of a project as the gallery lists them, and the names they are saved under.
 
 #include "host/records.h"
+#include "ui/images/gallery/shared_text.h"
 
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@ struct ImageAsset {
     bool nodeLocked = false;
     int nodeImageIndex = 0; // among all clipboardImage blocks of the node, listed or not
     int sequence = 0; // from 1
-    std::string src;
+    SharedText src; // points into the node's body, which it keeps alive
     std::string mimeType; // "image/jpeg" or "image/png"
     std::string name;
 };

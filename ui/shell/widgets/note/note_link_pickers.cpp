@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,12 +24,14 @@ bool isAnchorIdCharacter(QChar c)
 
 } // namespace
 
-NoteLinkPicker::NoteLinkPicker(const Translate& translate, const QString& name, const QString& heading,
-                               const QString& hint, const QString& confirmText, QWidget* parent)
+NoteLinkPicker::NoteLinkPicker(const Translate& translate, const PickerTexts& texts, QWidget* parent)
     : QFrame(parent), m_translate(translate)
 {
+    const QString& heading = texts.heading;
+    const QString& hint = texts.hint;
+    const QString& confirmText = texts.confirm;
     setObjectName(QStringLiteral("notePicker"));
-    setAccessibleName(translate(name));
+    setAccessibleName(translate(texts.name));
     setFrameShape(QFrame::StyledPanel);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 8, 12, 8);
@@ -75,6 +78,16 @@ void NoteLinkPicker::addField(QWidget* field)
     m_fields->addWidget(field, 1);
 }
 
+void NoteLinkPicker::keyPressEvent(QKeyEvent* event)
+{
+    // Escape inside a picker cancels it, like its "キャンセル" button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        finish();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
 void NoteLinkPicker::finish()
 {
     m_range = {};
@@ -83,10 +96,16 @@ void NoteLinkPicker::finish()
 }
 
 NodeLinkPicker::NodeLinkPicker(const Translate& translate, QWidget* parent)
-    : NoteLinkPicker(translate, QStringLiteral("ノードへのリンク"), QStringLiteral("選択した文字をノードにリンク"),
-                     QStringLiteral("まず本文中の文字を選択し、リンク先ノードを選んでください。"),
-                     QStringLiteral("リンクを作成"), parent),
-      m_translate(translate)
+    : NodeLinkPicker(translate,
+                     {QStringLiteral("ノードへのリンク"), QStringLiteral("選択した文字をノードにリンク"),
+                      QStringLiteral("まず本文中の文字を選択し、リンク先ノードを選んでください。"),
+                      QStringLiteral("リンクを作成")},
+                     parent)
+{
+}
+
+NodeLinkPicker::NodeLinkPicker(const Translate& translate, const PickerTexts& texts, QWidget* parent)
+    : NoteLinkPicker(translate, texts, parent), m_translate(translate)
 {
     m_node = new QComboBox(this);
     m_anchor = new QComboBox(this);
@@ -121,6 +140,15 @@ void NodeLinkPicker::setTargets(std::vector<LinkTarget> targets)
     refresh();
 }
 
+void NodeLinkPicker::preset(const std::string& nodeId, const std::string& anchorId)
+{
+    const int node = m_node->findData(QString::fromStdString(nodeId));
+    if (node > 0) m_node->setCurrentIndex(node);
+    const int anchor = m_anchor->findData(QString::fromStdString(anchorId));
+    if (anchor > 0) m_anchor->setCurrentIndex(anchor);
+    refresh();
+}
+
 void NodeLinkPicker::fillAnchors()
 {
     const QSignalBlocker quiet(m_anchor);
@@ -141,17 +169,38 @@ bool NodeLinkPicker::ready() const
 }
 
 WebLinkPicker::WebLinkPicker(const Translate& translate, QWidget* parent)
-    : NoteLinkPicker(translate, QStringLiteral("外部リンクを設定"), QStringLiteral("選択した文字に外部リンクを設定"),
-                     QStringLiteral("httpまたはhttpsのURLを入力してください。"), QStringLiteral("リンクを設定"), parent)
+    : WebLinkPicker(translate,
+                    {QStringLiteral("外部リンクを設定"), QStringLiteral("選択した文字に外部リンクを設定"),
+                     QStringLiteral("httpまたはhttpsのURLを入力してください。"), QStringLiteral("リンクを設定")},
+                    InvalidAddress::Disable, parent)
+{
+}
+
+WebLinkPicker::WebLinkPicker(const Translate& translate, const PickerTexts& texts, InvalidAddress invalid,
+                             QWidget* parent)
+    : NoteLinkPicker(translate, texts, parent), m_invalid(invalid)
 {
     m_address = new QLineEdit(this);
     m_address->setPlaceholderText(QStringLiteral("https://example.com"));
     addField(m_address);
-    connect(m_address, &QLineEdit::textChanged, this, [this] { refresh(); });
+    m_error = new QLabel(translate(QStringLiteral("httpまたはhttpsのURLを入力してください。")), this);
+    m_error->setObjectName(QStringLiteral("pickerError"));
+    m_error->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    m_error->hide();
+    layout()->addWidget(m_error);
+    connect(m_address, &QLineEdit::textChanged, this, [this] {
+        m_error->hide();
+        refresh();
+    });
     const auto apply = [this] {
         if (!confirmButton()->isEnabled()) return;
         const PickerRange chosen = range();
         const std::string href = normalizeWebAddress(m_address->text().toStdString());
+        if (href.empty()) {
+            m_error->show();
+            return;
+        }
+        m_error->hide();
         finish();
         emit linkChosen(chosen, href);
     };
@@ -167,14 +216,16 @@ void WebLinkPicker::presetAddress(const QString& href)
 
 bool WebLinkPicker::ready() const
 {
+    if (m_invalid == InvalidAddress::Explain) return true;
     return !normalizeWebAddress(m_address->text().toStdString()).empty();
 }
 
 AnchorPicker::AnchorPicker(const Translate& translate, QWidget* parent)
-    : NoteLinkPicker(translate, QStringLiteral("ページ内リンクIDを設定"),
-                     QStringLiteral("選択した文字にリンク先IDを設定"),
-                     QStringLiteral("リンク先にしたい文字を選択し、重複しないIDを設定してください。"),
-                     QStringLiteral("IDを設定"), parent)
+    : NoteLinkPicker(translate,
+                     {QStringLiteral("ページ内リンクIDを設定"), QStringLiteral("選択した文字にリンク先IDを設定"),
+                      QStringLiteral("リンク先にしたい文字を選択し、重複しないIDを設定してください。"),
+                      QStringLiteral("IDを設定")},
+                     parent)
 {
     m_id = new QLineEdit(this);
     m_id->setPlaceholderText(translate(QStringLiteral("例: section-1")));

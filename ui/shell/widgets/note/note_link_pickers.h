@@ -10,6 +10,7 @@
 
 class QComboBox;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -22,14 +23,21 @@ struct PickerRange {
     bool isEmpty() const { return from >= to; }
 };
 
+// A picker's own texts (Japanese sources, translated by the picker).
+struct PickerTexts {
+    QString name;
+    QString heading;
+    QString hint;
+    QString confirm;
+};
+
 // The common frame of the three pickers: heading, hint, the picker's fields, the confirm
 // button and "キャンセル". `refresh` enables the confirm button by the picker's rule.
 class NoteLinkPicker : public QFrame {
     Q_OBJECT
 
 public:
-    NoteLinkPicker(const Translate& translate, const QString& name, const QString& heading, const QString& hint,
-                   const QString& confirmText, QWidget* parent);
+    NoteLinkPicker(const Translate& translate, const PickerTexts& texts, QWidget* parent);
 
     void openOn(PickerRange range, bool locked);
     void setLocked(bool locked);
@@ -44,6 +52,7 @@ protected:
     virtual bool ready() const = 0;
     void refresh();
     void addField(QWidget* field);
+    void keyPressEvent(QKeyEvent* event) override;
     bool locked() const { return m_locked; }
     // Forgets the range and closes.
     void finish();
@@ -62,8 +71,11 @@ class NodeLinkPicker : public NoteLinkPicker {
 
 public:
     NodeLinkPicker(const Translate& translate, QWidget* parent);
+    NodeLinkPicker(const Translate& translate, const PickerTexts& texts, QWidget* parent);
     // Fills the choices, presets the first target and clears the anchor choice.
     void setTargets(std::vector<LinkTarget> targets);
+    // Chooses the node and its anchor when they are among the targets.
+    void preset(const std::string& nodeId, const std::string& anchorId);
     QComboBox* nodeChoice() const { return m_node; }
     QComboBox* anchorChoice() const { return m_anchor; }
 
@@ -86,9 +98,14 @@ class WebLinkPicker : public NoteLinkPicker {
     Q_OBJECT
 
 public:
+    // How an address that is not http or https is met: the confirm button stays disabled, or
+    // it explains why nothing happened and the picker stays open.
+    enum class InvalidAddress { Disable, Explain };
     WebLinkPicker(const Translate& translate, QWidget* parent);
+    WebLinkPicker(const Translate& translate, const PickerTexts& texts, InvalidAddress invalid, QWidget* parent);
     void presetAddress(const QString& href);
     QLineEdit* addressField() const { return m_address; }
+    QLabel* errorLine() const { return m_error; }
 
 signals:
     void linkChosen(nivora::PickerRange range, const std::string& href);
@@ -97,7 +114,9 @@ protected:
     bool ready() const override;
 
 private:
+    InvalidAddress m_invalid = InvalidAddress::Disable;
     QLineEdit* m_address = nullptr;
+    QLabel* m_error = nullptr;
 };
 
 class AnchorPicker : public NoteLinkPicker {

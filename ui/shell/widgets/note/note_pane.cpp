@@ -8,6 +8,13 @@
 #include "ui/editor/note_mark_lookup.h"
 #include "ui/editor/note_node_edits.h"
 #include "ui/editor/widgets/note_body_view.h"
+#include "ui/editor/widgets/theme_suggestion_strip.h"
+#include "ui/editor/spelling/spell_checker.h"
+#include "ui/editor/spelling/spell_checker_loading.h"
+#include "ui/editor/widgets/spelling/spelling_marks.h"
+#include "ui/images/widgets/original_size_view.h"
+#include "ui/shell/widgets/note/note_image_actions.h"
+#include "ui/shell/window_file_drop.h"
 #include "ui/shell/widgets/note/note_link_pickers.h"
 #include "ui/editor/widgets/note_search_bar.h"
 #include "ui/editor/widgets/note_tags_row.h"
@@ -32,6 +39,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <map>
+#include <memory>
+
 namespace nivora {
 
 namespace {
@@ -50,6 +60,14 @@ std::vector<LinkAnchor> anchorsOf(const boost::json::value& body)
     std::vector<LinkAnchor> anchors;
     for (BodyAnchor& anchor : collectAnchors(body)) anchors.push_back({std::move(anchor.id), std::move(anchor.label)});
     return anchors;
+}
+
+// One checker per interface language for the program's life: a note pane is built for every
+// selected node, and reading a dictionary takes a tenth of a second.
+std::shared_ptr<SpellChecker>& spellCheckerFor(const QString& language)
+{
+    static std::map<QString, std::shared_ptr<SpellChecker>> checkers;
+    return checkers[language];
 }
 
 PickerRange rangeOf(const EditorSelection& selection)
@@ -96,6 +114,18 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     column->addWidget(m_nodeLinkPicker);
     column->addWidget(m_webLinkPicker);
     column->addWidget(m_anchorPicker);
+    m_imageWebLinkDialog = new WebLinkPicker(
+        translate,
+        {QStringLiteral("画像の外部リンクを設定"), QStringLiteral("画像の外部リンクを設定"),
+         QStringLiteral("httpまたはhttpsのURLを入力してください。"), QStringLiteral("リンクを設定")},
+        WebLinkPicker::InvalidAddress::Explain, this);
+    m_imageNodeLinkDialog = new NodeLinkPicker(
+        translate,
+        {QStringLiteral("画像のノードリンクを設定"), QStringLiteral("画像のノードリンクを設定"),
+         QStringLiteral("移動先ノードとページ内IDを選んでください。"), QStringLiteral("リンクを設定")},
+        this);
+    column->addWidget(m_imageWebLinkDialog);
+    column->addWidget(m_imageNodeLinkDialog);
 
     m_sheet = new QFrame(this);
     m_sheet->setObjectName(QStringLiteral("noteSheet"));
@@ -124,11 +154,49 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     m_body->setPrimaryClickHandler([this](int character) { return followLinkAt(character); });
     m_body->setContextMenuHandler(
         [this](int character, const QPoint& point) { return openMarkMenu(character, point); });
-    m_body->setImagePasteHandler([this](ImageFile file) { pasteImage(std::move(file)); });
+    m_body->setImagePasteHandler([this](ImageFile file) {
+        std::vector<ImageFile> files;
+        files.push_back(std::move(file));
+        insertImages(std::move(files), m_engine->selection(), false);
+    });
+    m_strip = new ThemeSuggestionStrip(translate, m_sheet);
+    m_strip->watchPressesOn(m_sheet);
+    m_sheet->installEventFilter(this);
+    connect(m_strip, &ThemeSuggestionStrip::themeChosen, this, [this](const QString& theme) {
+        m_state.updateActiveProject(replaceNodeTheme(m_nodeId, theme.toStdString()));
+    });
     m_body->setPasteThemeHandler([this](const std::string& theme, bool suggest) {
         m_themeSuggested = suggest;
         m_state.updateActiveProject(replaceNodeTheme(m_nodeId, theme));
+        if (suggest) {
+            placeStrip();
+            m_strip->suggest();
+        } else {
+            m_strip->dismiss();
+        }
     });
+    m_body->setFileDropHandler([this](const QStringList& paths, const QPoint& point) {
+        if (!m_host || !m_dialogs) return false;
+        handleWindowFileDrop(m_state, *m_host, *m_dialogs, paths, m_body->viewport()->mapTo(window(), point), this);
+        return true;
+    });
+    m_imageActions = new NoteImageActions(
+        {state, *m_engine, *m_body, *m_imageWebLinkDialog, *m_imageNodeLinkDialog},
+        {[this](const QString& address) { openExternal(address); },
+         [this](const ImagePreviewNotice& notice) {
+             if (!m_original) m_original = new OriginalSizeView(window(), m_state.translator());
+             m_original->showDataUrl(notice.src.toStdString(),
+                                     QSize(notice.width.value_or(0), notice.height.value_or(0)));
+         },
+         [this](std::vector<ImageFile> files, int position) {
+             insertImages(std::move(files), {position, position}, true);
+         },
+         [this] { return linkTargets(m_state.activeProject(), anchorsOf); },
+         [this] {
+             m_body->showEngineSelection();
+             refreshToolbar();
+         }},
+        this);
 
     // The engine reports to the state owner from now on.
     m_engine->onChange = [this](const Body& body) { m_state.updateActiveProject(replaceNodeBody(m_nodeId, body)); };
@@ -189,6 +257,17 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     connect(&state, &WorkspaceState::anchorRequested, this,
             [this](const QString& anchorId, int) { requestAnchor(anchorId); });
 
+    const QString language = state.language();
+    if (const std::shared_ptr<SpellChecker>& checker = spellCheckerFor(language)) {
+        m_body->spelling()->setChecker(checker.get());
+    } else {
+        loadSpellChecker(language, m_body, [this, language](std::unique_ptr<SpellChecker> loaded) {
+            std::shared_ptr<SpellChecker>& kept = spellCheckerFor(language);
+            if (!kept) kept = std::move(loaded);
+            m_body->spelling()->setChecker(kept.get());
+        });
+    }
+
     applyTextSize();
     followNode();
     refreshToolbar();
@@ -197,6 +276,7 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
 
 NotePane::~NotePane()
 {
+    delete m_original.data();
     // The view shows the engine's document: it goes first.
     m_engine->onChange = nullptr;
     m_engine->onCursorMetricsChange = nullptr;
@@ -223,6 +303,8 @@ void NotePane::followNode()
     m_nodeLinkPicker->setLocked(shown->locked);
     m_webLinkPicker->setLocked(shown->locked);
     m_anchorPicker->setLocked(shown->locked);
+    m_imageWebLinkDialog->setLocked(shown->locked);
+    m_imageNodeLinkDialog->setLocked(shown->locked);
     m_theme->setEnabled(!shown->locked);
     const int index = m_theme->findData(QString::fromStdString(shown->theme));
     m_theme->setCurrentIndex(std::max(0, index));
@@ -339,10 +421,33 @@ void NotePane::openPicker(NoteTool tool)
     refreshToolbar();
 }
 
-void NotePane::setHost(const HostApi& host, DialogService& dialogs)
+void NotePane::setHost(const HostApi& host, DialogService& dialogs, DownloadOffer* downloads)
 {
     m_host = &host;
     m_dialogs = &dialogs;
+    m_imageActions->setServices(&dialogs, downloads);
+}
+
+OriginalSizeView* NotePane::originalSizeView() const
+{
+    return m_original.data();
+}
+
+QMenu* NotePane::imageMenu() const
+{
+    return m_imageActions->menu();
+}
+
+void NotePane::placeStrip()
+{
+    m_strip->adjustSize();
+    m_strip->move(std::max(0, m_sheet->width() - m_strip->width() - 12), 10);
+}
+
+bool NotePane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_sheet && event->type() == QEvent::Resize && m_strip->isVisible()) placeStrip();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool NotePane::followLinkAt(int character)
@@ -436,16 +541,15 @@ void NotePane::openExternal(const QString& address)
     });
 }
 
-void NotePane::pasteImage(ImageFile file)
+void NotePane::insertImages(std::vector<ImageFile> files, EditorSelection at, bool keepNames)
 {
     const OutlineNode* shown = node();
-    if (!shown) return;
-    const EditorSelection at = m_engine->selection();
+    if (!shown || !m_engine->isEditable()) return;
     ImageInsertionRequest request;
-    request.files.push_back(std::move(file));
+    request.files = std::move(files);
     request.existingImageBytes = noteImageBytes(shown->bodyValue());
     request.settings.jpegQuality = m_state.settings().jpegQuality();
-    request.settings.keepNames = false;
+    request.settings.keepNames = keepNames;
     request.settings.quantizeTransparentPng = m_state.settings().transparentPngQuantize();
     startImageInsertion(std::move(request), this, [this, at](ImageInsertionOutcome outcome) {
         if (const auto* refusal = std::get_if<ImageInsertionRefusal>(&outcome)) {
@@ -479,6 +583,7 @@ void NotePane::requestAnchor(const QString& anchorId)
     // A newer request replaces a pending one.
     m_anchorFrame->stop();
     m_anchorScroll->stop();
+    if (m_glide) m_glide->stop();
     m_anchorRequest = anchorId.toStdString();
     if (!m_anchorRequest.empty()) m_anchorFrame->start();
 }
@@ -495,18 +600,23 @@ void NotePane::placeOnAnchor()
 
 void NotePane::scrollToCursor()
 {
-    const QRect rect = m_body->cursorRect();
+    glideToMiddle(m_body->cursorRect());
+}
+
+void NotePane::glideToMiddle(const QRect& rect)
+{
     QScrollBar* bar = m_body->verticalScrollBar();
     const int target = std::clamp(bar->value() + rect.center().y() - m_body->viewport()->height() / 2, bar->minimum(),
                                   bar->maximum());
+    // A newer scroll replaces the one under way.
+    if (m_glide) m_glide->stop();
     if (target == bar->value()) return;
-    // Smoothly, so the reader sees where the link led; a newer request stops this one.
-    auto* glide = new QPropertyAnimation(bar, "value", m_anchorScroll);
-    glide->setDuration(220);
-    glide->setEasingCurve(QEasingCurve::OutCubic);
-    glide->setEndValue(target);
-    connect(m_anchorFrame, &QTimer::timeout, glide, &QPropertyAnimation::stop);
-    glide->start(QAbstractAnimation::DeleteWhenStopped);
+    // Smoothly, so the reader sees where the link or the match is.
+    m_glide = new QPropertyAnimation(bar, "value", this);
+    m_glide->setDuration(220);
+    m_glide->setEasingCurve(QEasingCurve::OutCubic);
+    m_glide->setEndValue(target);
+    m_glide->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void NotePane::refreshHighlights(bool scroll)
@@ -526,7 +636,7 @@ void NotePane::refreshHighlights(bool scroll)
         highlight.format.setForeground(isActive ? QColor(0x17, 0x12, 0x0f) : QColor(Qt::white));
         highlights.push_back(highlight);
     }
-    m_body->setExtraSelections(highlights);
+    m_body->setSearchHighlights(std::move(highlights));
     if (!scroll || search.count() == 0) return;
     // On the next turn, after the layout caught up: the active match to the middle.
     QTimer::singleShot(0, m_body, [this] {
@@ -534,9 +644,7 @@ void NotePane::refreshHighlights(bool scroll)
         if (!match) return;
         QTextCursor at(m_body->document());
         at.setPosition(match->position);
-        const QRect rect = m_body->cursorRect(at);
-        QScrollBar* bar = m_body->verticalScrollBar();
-        bar->setValue(bar->value() + rect.center().y() - m_body->viewport()->height() / 2);
+        glideToMiddle(m_body->cursorRect(at));
     });
 }
 
@@ -547,7 +655,9 @@ void NotePane::setPalette(const Palette& palette)
                                  "#noteSheet { background: %2; border: 1px solid %3; border-radius: 10px; }"
                                  "#noteBody { background: %2; color: %4; }"
                                  "#notePicker { background: %2; border: 1px solid %3; border-radius: 8px; }"
-                                 "#notePicker QLabel { color: %4; }")
+                                 "#notePicker QLabel { color: %4; }"
+                                 "#themeSuggestionStrip { background: %2; border: 1px solid %3; border-radius: 8px; }"
+                                 "#themeSuggestionStrip QLabel, #themeSuggestionStrip QToolButton { color: %4; }")
                       .arg(palette.chrome.name(), palette.sheet.name(), palette.line.name(), palette.ink.name()));
     m_search->setPalette(palette);
     applyTheme();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/editor_history.h"
 #include "ui/editor/widgets/note_toolbar.h"
 #include "ui/images/image_conversion.h"
 #include "ui/look/palette.h"
@@ -14,12 +15,17 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenu;
+class QPropertyAnimation;
 class QTimer;
 
 namespace nivora {
 
 class AnchorPicker;
 class DialogService;
+class DownloadOffer;
+class NoteImageActions;
+class OriginalSizeView;
+class ThemeSuggestionStrip;
 class HostApi;
 class NodeLinkPicker;
 class WebLinkPicker;
@@ -43,8 +49,9 @@ public:
 
     const std::string& nodeId() const { return m_nodeId; }
     void setPalette(const Palette& palette);
-    // Clicked web links open through the host; its failures are shown by the dialogs.
-    void setHost(const HostApi& host, DialogService& dialogs);
+    // Clicked web links open through the host; its failures are shown by the dialogs; saved
+    // pictures go to the downloads.
+    void setHost(const HostApi& host, DialogService& dialogs, DownloadOffer* downloads = nullptr);
 
     EditorEngine& engine() const { return *m_engine; }
     NoteBodyView* body() const { return m_body; }
@@ -56,6 +63,12 @@ public:
     NodeLinkPicker* nodeLinkPicker() const { return m_nodeLinkPicker; }
     WebLinkPicker* webLinkPicker() const { return m_webLinkPicker; }
     AnchorPicker* anchorPicker() const { return m_anchorPicker; }
+    WebLinkPicker* imageWebLinkDialog() const { return m_imageWebLinkDialog; }
+    NodeLinkPicker* imageNodeLinkDialog() const { return m_imageNodeLinkDialog; }
+    ThemeSuggestionStrip* themeStrip() const { return m_strip; }
+    // The open image menu, if any.
+    QMenu* imageMenu() const;
+    OriginalSizeView* originalSizeView() const;
     // Whether the last paste into the empty note asked for the theme suggestion.
     bool themeSuggested() const { return m_themeSuggested; }
     // The open mark context menu, if any.
@@ -81,8 +94,13 @@ private:
     void requestAnchor(const QString& anchorId);
     void placeOnAnchor();
     void scrollToCursor();
-    // Converts a pasted image off the main thread and inserts it where the selection was.
-    void pasteImage(ImageFile file);
+    // Scrolls the body smoothly so that the rect (viewport coordinates) comes to the middle.
+    void glideToMiddle(const QRect& rect);
+    // Converts pictures off the main thread and inserts them where the range was when they
+    // came; dropped files keep their names, pasted ones never do.
+    void insertImages(std::vector<ImageFile> files, EditorSelection at, bool keepNames);
+    void placeStrip();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     WorkspaceState& m_state;
     std::string m_nodeId;
@@ -101,12 +119,19 @@ private:
     NodeLinkPicker* m_nodeLinkPicker = nullptr;
     WebLinkPicker* m_webLinkPicker = nullptr;
     AnchorPicker* m_anchorPicker = nullptr;
+    WebLinkPicker* m_imageWebLinkDialog = nullptr;
+    NodeLinkPicker* m_imageNodeLinkDialog = nullptr;
+    NoteImageActions* m_imageActions = nullptr;
+    ThemeSuggestionStrip* m_strip = nullptr;
     const HostApi* m_host = nullptr;
     DialogService* m_dialogs = nullptr;
     std::string m_anchorRequest;
     QTimer* m_anchorFrame = nullptr;
     QTimer* m_anchorScroll = nullptr;
     QPointer<QMenu> m_markMenu;
+    QPointer<QPropertyAnimation> m_glide;
+    // Over the whole window, but it ends with this note.
+    QPointer<OriginalSizeView> m_original;
     bool m_themeSuggested = false;
 };
 

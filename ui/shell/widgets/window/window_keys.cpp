@@ -1,5 +1,6 @@
 #include "ui/shell/widgets/window/window_keys.h"
 
+#include "ui/images/widgets/modal_layer.h"
 #include "ui/shell/widgets/window/window_view.h"
 
 #include <QApplication>
@@ -20,6 +21,17 @@ WindowKeys::~WindowKeys()
     if (qApp) qApp->removeEventFilter(this);
 }
 
+namespace {
+
+bool insideModalLayer(const QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget())
+        if (const auto* layer = qobject_cast<const ModalLayer*>(widget); layer && layer->isOpen()) return true;
+    return false;
+}
+
+} // namespace
+
 bool WindowKeys::inWindow(QObject* object) const
 {
     const auto* widget = qobject_cast<QWidget*>(object);
@@ -35,6 +47,8 @@ bool WindowKeys::eventFilter(QObject* watched, QEvent* event)
             auto* key = static_cast<QKeyEvent*>(event);
             // Each press is seen once: by the widget it is sent to (not again by its parents).
             if (watched != QApplication::focusWidget() && QApplication::focusWidget()) return false;
+            // A modal layer (the image gallery) keeps the window's shortcuts from the project under it.
+            if (insideModalLayer(QApplication::focusWidget())) return false;
             const QString text = key->text();
             const KeyPress press{key->key(), key->modifiers(), text.size() == 1 ? text.at(0) : QChar()};
             const WindowShortcut shortcut = windowShortcutFor(press, m_view->focusInNoteOrText(QApplication::focusWidget()));

@@ -370,7 +370,7 @@ void WindowView::rebuildNotePane(bool force)
     if (id.empty()) return;
     m_note = new NotePane(m_services.state, id, m_noteColumn);
     m_note->setPalette(*m_palette);
-    m_note->setHost(m_services.host, m_services.dialogs);
+    m_note->setHost(m_services.host, m_services.dialogs, m_services.downloads);
     m_noteColumn->layout()->addWidget(m_note);
     if (hadFocus) m_note->setFocus();
 }

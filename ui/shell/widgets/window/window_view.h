@@ -16,6 +16,7 @@ namespace nivora {
 
 class ColorSchemeSource;
 class DialogService;
+class DownloadOffer;
 class FileWorkflows;
 class HeaderMenu;
 class HostApi;
@@ -34,6 +35,7 @@ struct WindowServices {
     DialogService& dialogs;
     ColorSchemeSource& colorScheme;
     QLocale numbers; // the system's locale, for the status line's figures
+    DownloadOffer* downloads = nullptr; // pictures saved from a note
 };
 
 // Everything inside the main window: header, tabs, work area (tree, divider, note, the search
