@@ -1,5 +1,6 @@
 #include "app/window_composition.h"
 
+#include "app/print_preview_loader.h"
 #include "host/command_bridge.h"
 #include "host/command_worker.h"
 #include "host/host_context.h"
@@ -68,6 +69,7 @@ struct WindowComposition::Parts {
         installWindowMenus(*view, state, flows, settings);
         auto* gallery = new GalleryBinding(view, {state, dialogs, downloads, view->prompt()}, view);
         view->setGalleryHandler([gallery] { gallery->open(); });
+        installPrintPreview(*view, state, downloads, dialogs);
         flows.setChangedHandler([this] { view->syncPrompts(); });
         QObject::connect(&window, &MainWindow::closeRequested, &window, [this] {
             if (flows.handleCloseRequest() == CloseDecision::Allow) window.destroyWindow();

@@ -23,7 +23,7 @@ PACKAGES=(
   libssl-dev zlib1g-dev libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-noto-cjk fonts-noto-color-emoji python3
-  libjpeg-turbo-progs pngquant
+  libjpeg-turbo-progs pngquant poppler-utils
 )
 
 missing=()

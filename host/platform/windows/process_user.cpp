@@ -1,0 +1,10 @@
+#include "host/platform/process_user.h"
+
+namespace nivora {
+
+bool processRunsAsRoot()
+{
+    return false;
+}
+
+} // namespace nivora

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QWebEngineView>
+
+class QWebEngineProfile;
+
+namespace nivora {
+
+class PageSchemeHandler;
+
+// The preview's page view: a web view on a white background over a private, memory-only
+// profile, showing one page's exact bytes (with the color-mix() fallback where needed).
+class PageView : public QWebEngineView {
+    Q_OBJECT
+public:
+    explicit PageView(QWidget* parent = nullptr);
+    ~PageView() override;
+
+    // Loads the page; loadFinished follows.
+    void showHtml(QByteArray html);
+    // Drops the page (and the memory it holds).
+    void clearPage();
+    // The exact text shown.
+    const QByteArray& html() const;
+
+private:
+    QWebEngineProfile* m_profile = nullptr;
+    QWebEnginePage* m_page = nullptr;
+    PageSchemeHandler* m_scheme = nullptr;
+    quint64 m_loads = 0;
+};
+
+} // namespace nivora
