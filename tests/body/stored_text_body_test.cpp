@@ -71,7 +71,7 @@ std::vector<std::string> assetKeys(const Project& project)
 {
     std::vector<std::string> keys;
     for (const ImageAsset& asset : collectImageAssets(project))
-        keys.push_back(asset.key + " " + asset.src + " " + asset.name + " " + asset.mimeType);
+        keys.push_back(asset.key + " " + asset.src.str() + " " + asset.name + " " + asset.mimeType);
     return keys;
 }
 

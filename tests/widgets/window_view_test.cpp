@@ -34,7 +34,9 @@
 #include <QMainWindow>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QPushButton>
 #include <QTest>
+#include "ui/images/widgets/modal_layer.h"
 #include <QToolButton>
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -159,6 +161,28 @@ TEST(WindowView, CtrlZUndoesTheTreeOnlyOutsideTextFields)
     EXPECT_EQ(rig.state().activeProject().nodes.size(), before);
     QTest::keyClick(rows, Qt::Key_Y, Qt::ControlModifier);
     EXPECT_EQ(rig.state().activeProject().nodes.size(), before + 1);
+}
+
+TEST(WindowView, ALayerMarkedModalKeepsTheWindowsShortcutsFromTheProject)
+{
+    // As the print preview, which comes from a library loaded at run time, marks itself.
+    WindowRig rig({sample("a")});
+    ASSERT_TRUE(rig.state().commitTreeEdit([](const Project& p) { return addNode(p, std::nullopt); }));
+    const std::size_t nodes = rig.state().activeProject().nodes.size();
+    auto* layer = new QWidget(rig.view);
+    layer->setProperty(kModalLayerProperty, true);
+    auto* inside = new QPushButton(QStringLiteral("inside"), layer);
+    layer->setGeometry(rig.view->rect());
+    layer->show();
+    inside->setFocus();
+    QTest::keyClick(inside, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rig.state().activeProject().nodes.size(), nodes);
+    // Hidden, it lets them through again.
+    layer->hide();
+    QListView* rows = rig.view->treePane()->rowsView();
+    rows->setFocus();
+    QTest::keyClick(rows, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rig.state().activeProject().nodes.size(), nodes - 1);
 }
 
 TEST(WindowView, ZoomKeysStepClampAndReset)

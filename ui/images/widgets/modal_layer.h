@@ -9,6 +9,10 @@ namespace nivora {
 // A modal layer drawn inside a window: it covers its host widget, follows its size, paints a
 // backdrop and keeps pointer input, window shortcuts and keyboard focus from the widgets under
 // it. A press on the backdrop outside contentRect() is reported; the owner decides what it means.
+// A widget that covers the window as a modal layer without being a ModalLayer sets this
+// property to true, so that the window's shortcuts leave the project under it alone.
+inline constexpr const char* kModalLayerProperty = "nivoraModalLayer";
+
 class ModalLayer : public QWidget {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 #include "ui/export/widgets/preview/print_preview.h"
 
 #include "ui/export/widgets/preview/page_view.h"
+#include "ui/images/widgets/modal_layer.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -53,6 +54,8 @@ PrintPreview::PrintPreview(QWidget* host, PrintPreviewServices services)
     : QWidget(host), m_host(host), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("printPreview"));
+    // The window's shortcuts leave the project under the preview alone.
+    setProperty(kModalLayerProperty, true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_toolbar = new QWidget(this);

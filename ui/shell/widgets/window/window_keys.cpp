@@ -25,8 +25,11 @@ namespace {
 
 bool insideModalLayer(const QWidget* widget)
 {
-    for (; widget; widget = widget->parentWidget())
+    for (; widget; widget = widget->parentWidget()) {
         if (const auto* layer = qobject_cast<const ModalLayer*>(widget); layer && layer->isOpen()) return true;
+        // Layers from a library loaded at run time (the print preview) say so by a property.
+        if (widget->property(kModalLayerProperty).toBool() && widget->isVisible()) return true;
+    }
     return false;
 }
 
