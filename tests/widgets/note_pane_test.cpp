@@ -854,3 +854,26 @@ TEST(NotePanePaste, ARefusedImageShowsWhyAndLeavesTheNoteAlone)
         EXPECT_EQ(rig.storedBody(), before);
     }
 }
+
+TEST(NotePane, ALongNoteHighlightsTheMatchesOnScreenAndScrollingBringsTheRest)
+{
+    std::string markdown;
+    for (int i = 0; i < 400; ++i) markdown += "word " + std::to_string(i) + "\n\n";
+    PaneRig rig({noteNode("a", markdown)});
+    rig.pane->searchBar()->field()->setText(QStringLiteral("word"));
+    ASSERT_EQ(rig.pane->searchBar()->search().count(), 400);
+    const auto highlighted = [&] {
+        std::vector<int> at;
+        for (const QTextEdit::ExtraSelection& s : rig.body()->extraSelections()) at.push_back(s.cursor.selectionStart());
+        return at;
+    };
+    const std::vector<int> first = highlighted();
+    ASSERT_FALSE(first.empty());
+    EXPECT_LT(first.size(), 400u);
+    EXPECT_EQ(first.front(), rig.pane->searchBar()->search().matches().front().position);
+    QScrollBar* bar = rig.body()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    const std::vector<int> last = highlighted();
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.back(), rig.pane->searchBar()->search().matches().back().position);
+}

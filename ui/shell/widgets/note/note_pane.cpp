@@ -206,6 +206,9 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     connect(m_body, &QTextEdit::cursorPositionChanged, this, &NotePane::refreshToolbar);
     connect(m_toolbar, &NoteToolbar::pressed, this, &NotePane::runTool);
     connect(m_search, &NoteSearchBar::matchesChanged, this, &NotePane::refreshHighlights);
+    connect(m_body->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_search->search().count() > 0) refreshHighlights(false);
+    });
     connect(m_tags, &NoteTagsRow::tagsChanged, this, [this](const std::vector<std::string>& tags) {
         m_state.updateActiveProject(replaceNodeTags(m_nodeId, tags));
     });
@@ -607,10 +610,18 @@ void NotePane::refreshHighlights(bool scroll)
 {
     const EditorSearch& search = m_search->search();
     QList<QTextEdit::ExtraSelection> highlights;
-    highlights.reserve(search.count());
     const int active = search.activeMatchNumber();
-    for (int i = 0; i < search.count(); ++i) {
-        const NoteSearchMatch& match = search.matches()[std::size_t(i)];
+    // Only the matches on screen and a page either side are drawn: a query found thousands of
+    // times in a long note costs what a screenful costs. Scrolling brings the others.
+    const int pageHeight = m_body->viewport()->height();
+    const int from = m_body->cursorForPosition(QPoint(0, -pageHeight)).position();
+    const int to = m_body->cursorForPosition(QPoint(m_body->viewport()->width(), 2 * pageHeight)).position();
+    const auto& matches = search.matches();
+    const auto first = std::lower_bound(matches.begin(), matches.end(), from,
+                                        [](const NoteSearchMatch& m, int at) { return m.position + m.length < at; });
+    for (auto it = first; it != matches.end() && it->position <= to; ++it) {
+        const int i = int(it - matches.begin());
+        const NoteSearchMatch& match = *it;
         QTextEdit::ExtraSelection highlight;
         highlight.cursor = QTextCursor(m_body->document());
         highlight.cursor.setPosition(match.position);
