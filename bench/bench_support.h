@@ -64,6 +64,17 @@ double bestOf(int runs, Run run)
     return best;
 }
 
+// A size field of /proc/self/status ("VmRSS:", "VmHWM:") in KiB, or -1.
+inline long statusKiB(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = field;
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
 // Peak resident memory of this process so far, in KiB: VmHWM where /proc has it, else the
 // maximum resident size that getrusage reports (KiB on Linux, bytes on macOS).
 inline long peakResidentKiB()

@@ -333,16 +333,6 @@ int layOutAndDecode(NoteDocument& document)
     return decoded;
 }
 
-long statusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = field;
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-    return -1;
-}
-
 // Linux resets the peak resident size when "5" is written to clear_refs.
 bool resetPeak()
 {

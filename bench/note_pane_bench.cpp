@@ -145,16 +145,6 @@ std::pair<QString, int> thousandMatchQuery(const QTextDocument& document)
     return best;
 }
 
-long statusKiB(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = field;
-    while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
-    return -1;
-}
-
 // The fresh process: what opening the picture note adds, by the engine alone (loaded and laid
 // out, every picture drawn once) or by the pane (shown and scrolled through to the end).
 int picturePeak(const std::string& mode, const std::string& file)
