@@ -94,8 +94,7 @@ WindowView::WindowView(WindowServices services, QWidget* parent) : QWidget(paren
     m_status = new StatusLine(state, m_services.numbers, this);
     column->addWidget(m_status);
 
-    auto* results = new SearchResultsPanel(state, this);
-    m_results = results;
+    // The search results panel is built when a search first starts: most sessions never show it.
     m_prompt = new PromptOverlay(this);
     m_tree->setOverlayHost(this);
     connect(m_tree, &TreePane::deleteConfirmationRequested, this, &WindowView::askDeleteConfirmation);
@@ -342,7 +341,7 @@ void WindowView::applyPalette()
     m_status->setPalette(p);
     if (m_note) m_note->setPalette(p);
     m_prompt->setColors(p.sheet, p.ink, p.muted, p.line);
-    static_cast<SearchResultsPanel*>(m_results)->setPalette(p);
+    if (m_results) static_cast<SearchResultsPanel*>(m_results)->setPalette(p);
     for (HeaderMenu* menu : m_menus)
         if (menu) menu->setPalette(p);
     update();
@@ -382,15 +381,20 @@ void WindowView::updateWorkColumns()
 {
     m_tree->setFixedWidth(m_services.state.workspace().paneWidth);
     const bool searching = m_services.state.globalSearchActive();
+    if (searching && !m_results) {
+        auto* results = new SearchResultsPanel(m_services.state, this);
+        results->setPalette(*m_palette);
+        m_results = results;
+    }
     m_resultsColumn->setFixedWidth(searching ? kResultsWidth : 0);
     layoutOverlays();
 }
 
 void WindowView::layoutOverlays()
 {
-    static_cast<SearchResultsPanel*>(m_results)->placeIn(width(), m_status->geometry().top());
+    if (m_results) static_cast<SearchResultsPanel*>(m_results)->placeIn(width(), m_status->geometry().top());
     // From the bottom: the results panel, the open menus, the prompt.
-    if (m_results->isVisible()) m_results->raise();
+    if (m_results && m_results->isVisible()) m_results->raise();
     for (HeaderMenu* menu : m_menus)
         if (menu && menu->isVisible()) menu->raise();
     if (m_prompt->isShowing()) m_prompt->raise();

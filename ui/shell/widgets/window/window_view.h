@@ -56,6 +56,7 @@ public:
     PaneDivider* divider() const { return m_divider; }
     StatusLine* statusLine() const { return m_status; }
     PromptOverlay* prompt() const { return m_prompt; }
+    // Null until a search first starts.
     QWidget* searchResults() const { return m_results; }
     const Palette& currentPalette() const { return *m_palette; }
 
