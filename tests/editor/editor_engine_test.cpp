@@ -214,6 +214,39 @@ TEST(EditorEngine, CursorFigures)
     }
 }
 
+// The figures kept per block agree with the text rebuilt from the start, at every position,
+// before and after edits in earlier and later blocks.
+TEST(EditorEngine, CursorFiguresKeptPerBlockMatchTheWholeText)
+{
+    const char* bodies[] = {
+        "a\n\n---\n\nb **c**\\\nd\n\n- e\n- f\n\n| g | h |\n| --- | --- |\n| i | j‸ |\n\nk😀l",
+        "```\ncode\nmore\n```\n\n> quote\n\n1. one\n2. two‸",
+    };
+    for (const char* body : bodies) {
+        EditorFixture f(body);
+        const auto compareEverywhere = [&](const char* when) {
+            const QTextDocument& document = f.engine->document();
+            for (int at = 0; at < document.characterCount(); ++at) {
+                f.engine->setSelection(at, at);
+                const EditorCursorMetrics kept = f.engine->cursorMetrics();
+                const EditorCursorMetrics whole = computeCursorMetrics(document, {at, at});
+                ASSERT_EQ(kept.positionCharacters, whole.positionCharacters) << body << " " << when << " at " << at;
+                ASSERT_EQ(kept.positionLine, whole.positionLine) << body << " " << when << " at " << at;
+            }
+        };
+        compareEverywhere("as loaded");
+        f.engine->setSelection(1, 1);
+        f.engine->typeText(QStringLiteral("xy"));
+        compareEverywhere("after typing near the start");
+        f.engine->setSelection(2, 2);
+        ASSERT_TRUE(f.engine->run(enter()));
+        compareEverywhere("after splitting a block");
+        f.engine->undo();
+        f.engine->undo();
+        compareEverywhere("after undo");
+    }
+}
+
 } // namespace
 } // namespace nivora
 

@@ -1,5 +1,7 @@
 #include "ui/editor/editor_engine.h"
 
+#include "ui/editor/cursor_metrics_cache.h"
+
 #include "ui/editor/commands/editor_input_rules.h"
 #include "ui/editor/editor_loader.h"
 #include "ui/body/note_totals.h"
@@ -14,7 +16,8 @@ namespace nivora {
 EditorEngine::EditorEngine(Clock clock)
     : m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
       m_document(std::make_unique<NoteDocument>()),
-      m_bodies(std::make_unique<EditorBodyCache>(*m_document))
+      m_bodies(std::make_unique<EditorBodyCache>(*m_document)),
+      m_metricsCache(std::make_unique<CursorMetricsCache>())
 {
     m_state.document = m_document.get();
     // Nothing needs laying out until a view shows the document (setShown): laying out a long
@@ -220,7 +223,7 @@ Body EditorEngine::currentBody() const
 
 EditorCursorMetrics EditorEngine::cursorMetrics() const
 {
-    return computeCursorMetrics(*m_document, m_state.selection);
+    return m_metricsCache->metrics(*m_document, m_state.selection);
 }
 
 void EditorEngine::reportMetrics()

@@ -18,6 +18,8 @@
 
 namespace nivora {
 
+class CursorMetricsCache;
+
 struct EditorCursorMetrics {
     int positionCharacters = 0;
     int positionLine = 1;
@@ -120,6 +122,8 @@ private:
     TypedRule m_typedRule;
     // Context of the deferred clearing of the loading flag; gone with the engine.
     std::unique_ptr<QObject> m_timerContext;
+    // The cursor figures are asked after every keystroke; a long note must not cost its length.
+    std::unique_ptr<CursorMetricsCache> m_metricsCache;
 };
 
 // The cursor figures of a selection in a document: characters and lines of the plain text
