@@ -4,10 +4,12 @@
 // whether it applies at the current selection; with one it also acts. None applies in a locked
 // note (the engine does not call them there).
 
+#include "ui/editor/editor_format.h"
 #include "ui/editor/editor_state.h"
 
 #include <boost/json/object.hpp>
 
+#include <optional>
 #include <string_view>
 
 namespace nivora {
@@ -48,6 +50,9 @@ Command wrapInBlockquote();
 Command wrapInBulletList();
 // Shift+Tab: moves the selected list items one level out.
 Command liftListItem();
+// The kind of the innermost list holding the whole selection, if any (both list buttons' state
+// from one look).
+std::optional<ContainerKind> activeListKind(const EditorState& state);
 bool bulletListActive(const EditorState& state);
 bool orderedListActive(const EditorState& state);
 bool blockquoteActive(const EditorState& state);

@@ -353,6 +353,15 @@ Command wrapInOrderedList(qint64 start)
     return wrapList(ContainerKind::OrderedList, start, true);
 }
 
+std::optional<ContainerKind> activeListKind(const EditorState& state)
+{
+    auto range = selectionRange(state);
+    if (!range) return std::nullopt;
+    const int k = innermost(range->common, [](const Container& c) { return c.isList(); });
+    if (k < 0) return std::nullopt;
+    return range->common.items[k].kind;
+}
+
 bool bulletListActive(const EditorState& state)
 {
     return listActive(state, ContainerKind::BulletList);

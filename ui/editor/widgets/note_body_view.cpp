@@ -55,10 +55,14 @@ NoteBodyView::NoteBodyView(EditorEngine& engine, QWidget* parent) : QTextEdit(pa
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
-        if (!m_mirroring) takeViewSelection();
+        if (m_mirroring) return;
+        takeViewSelection();
+        emit viewSelectionMoved();
     });
     connect(this, &QTextEdit::selectionChanged, this, [this] {
-        if (!m_mirroring) takeViewSelection();
+        if (m_mirroring) return;
+        takeViewSelection();
+        emit viewSelectionMoved();
     });
     m_spelling = new SpellingMarks(*this);
     connect(m_spelling, &SpellingMarks::marksChanged, this, [this] { setSpellingMarks(m_spelling->selections()); });

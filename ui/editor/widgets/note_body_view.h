@@ -84,6 +84,8 @@ public:
 signals:
     // A key, command or typed text went through the engine (the toolbar's states follow).
     void engineActed();
+    // The view moved the selection itself (a click, a drag), not the engine.
+    void viewSelectionMoved();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -203,7 +203,8 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     m_state.setCursorMetrics({m_nodeId, figures.positionCharacters, figures.positionLine, figures.selectionCharacters});
 
     connect(m_body, &NoteBodyView::engineActed, this, &NotePane::refreshToolbar);
-    connect(m_body, &QTextEdit::cursorPositionChanged, this, &NotePane::refreshToolbar);
+    // Engine actions report once through engineActed; only the view's own moves come here.
+    connect(m_body, &NoteBodyView::viewSelectionMoved, this, &NotePane::refreshToolbar);
     connect(m_toolbar, &NoteToolbar::pressed, this, &NotePane::runTool);
     connect(m_search, &NoteSearchBar::matchesChanged, this, &NotePane::refreshHighlights);
     connect(m_body->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -342,8 +343,9 @@ void NotePane::refreshToolbar()
     active[std::size_t(NoteTool::Code)] = markActive(state, "code");
     active[std::size_t(NoteTool::Heading1)] = headingActive(state, 1);
     active[std::size_t(NoteTool::Heading2)] = headingActive(state, 2);
-    active[std::size_t(NoteTool::BulletList)] = bulletListActive(state);
-    active[std::size_t(NoteTool::OrderedList)] = orderedListActive(state);
+    const std::optional<ContainerKind> list = activeListKind(state);
+    active[std::size_t(NoteTool::BulletList)] = list == ContainerKind::BulletList;
+    active[std::size_t(NoteTool::OrderedList)] = list == ContainerKind::OrderedList;
     active[std::size_t(NoteTool::CodeBlock)] = codeBlockActive(state);
     m_toolbar->setStates(m_engine->isEditable(), active);
 }
