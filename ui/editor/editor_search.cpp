@@ -29,13 +29,16 @@ class PieceCollector {
 public:
     explicit PieceCollector(std::vector<SearchPiece>& pieces) : m_pieces(pieces) {}
 
-    void add(QChar c, int position, const QTextCharFormat& format)
+    // `fragmentStart`: the first character of a fragment. Within a fragment the format stays,
+    // so only there can the marks differ from the open piece's (comparing them at every
+    // character made a search of a long note cost its length many times over).
+    void add(QChar c, int position, const QTextCharFormat& format, bool fragmentStart)
     {
         if (cutsPieces(c, format)) {
             finish();
             return;
         }
-        if (m_open && !sameMarks(m_format, format)) finish();
+        if (m_open && fragmentStart && !sameMarks(m_format, format)) finish();
         if (!m_open) {
             m_piece = {QString(), position};
             m_format = format;
@@ -71,7 +74,8 @@ std::vector<SearchPiece> documentSearchPieces(const QTextDocument& document)
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
             const QString text = fragment.text();
-            for (qsizetype i = 0; i < text.size(); ++i) collector.add(text[i], fragment.position() + int(i), format);
+            for (qsizetype i = 0; i < text.size(); ++i)
+                collector.add(text[i], fragment.position() + int(i), format, i == 0);
         }
         collector.finish();
     }
