@@ -65,7 +65,11 @@ std::pair<int, int> shownRange(const QTextEdit& view, int margin)
     int from = top <= inset ? 0 : hits(top).first;
     // Hit-testing lays the document out down to the point, so its height is known after it.
     const int bottomHit = hits(bottom).second;
-    int to = bottom >= layout.documentSize().height() ? end : bottomHit;
+    // Past the end by the scroll range, which the view keeps: asking the layout for the
+    // document's size would lay out a long note to its end.
+    const QScrollBar& bar = *view.verticalScrollBar();
+    const bool pastEnd = bar.value() + area.bottom() + margin >= bar.maximum() + area.height();
+    int to = pastEnd ? end : bottomHit;
     if (to < from) std::swap(from, to);
     // No glyph is smaller than a few pixels: a range longer than the area could hold is an
     // answer of a layout still catching up, and checking it would hold the keyboard up.
