@@ -48,9 +48,11 @@ std::string pngDataUrl(int width, int height)
 
 // A note of a paragraph, one picture of 200 × 100 pixels with the given extra attributes, and
 // a closing paragraph.
-OutlineNode pictureNode(const std::string& id, bool locked, boost::json::object extra = {})
+OutlineNode pictureNode(const std::string& id, bool locked, boost::json::object extra = {}, QSize size = {200, 100})
 {
-    boost::json::object attrs{{"src", pngDataUrl(200, 100)}, {"originalWidth", 200}, {"originalHeight", 100}};
+    boost::json::object attrs{{"src", pngDataUrl(size.width(), size.height())},
+                              {"originalWidth", size.width()},
+                              {"originalHeight", size.height()}};
     for (const auto& [key, value] : extra) attrs[key] = value;
     OutlineNode node = createNode("ノード " + id);
     node.id = id;
@@ -115,7 +117,8 @@ struct ImageRig {
     ImageBlockBox picture() const
     {
         for (int y = 0; y < body()->viewport()->height(); y += 4)
-            if (auto box = body()->imageAt(QPoint(60, y))) return *box;
+            for (int x : {10, 30, 60})
+                if (auto box = body()->imageAt(QPoint(x, y))) return *box;
         ADD_FAILURE() << "no picture in view";
         return {};
     }
@@ -412,4 +415,31 @@ TEST(NoteImages, TheThemeStripShowsAfterAPlainPasteAndHidesOnAPressOrItsTime)
     QTest::qWait(80);
     strip->suggest();
     EXPECT_GT(strip->hideTimer()->remainingTime(), 6450);
+}
+
+TEST(NoteImages, APictureFitsTheNotesWidthAndSevenTenthsOfTheWindowsHeight)
+{
+    struct Case {
+        const char* name;
+        QSize picture;
+    };
+    for (const Case& c : {Case{"wide", {2400, 600}}, Case{"tall", {300, 3000}}, Case{"small", {200, 100}}}) {
+        SCOPED_TRACE(c.name);
+        ImageRig rig(pictureNode("a", false, {}, c.picture));
+        const QSizeF shown = rig.picture().picture.size();
+        const qreal width = rig.body()->textAreaWidth();
+        const qreal height = 0.7 * rig.pane->window()->height();
+        EXPECT_LE(shown.width(), width + 0.5);
+        EXPECT_LE(shown.height(), height + 0.5);
+        // Proportions kept, and as large as the limits allow.
+        EXPECT_NEAR(shown.width() / shown.height(), double(c.picture.width()) / c.picture.height(), 0.02);
+        const bool limited = c.picture.width() > width || c.picture.height() > height;
+        if (limited) {
+            EXPECT_TRUE(std::abs(shown.width() - width) < 1 || std::abs(shown.height() - height) < 1);
+        } else {
+            EXPECT_EQ(shown.toSize(), c.picture);
+        }
+        // The stored width stays unset: fitting is how it is shown, not what it is.
+        EXPECT_FALSE(rig.pictureAttrs()->contains("width") && rig.pictureAttrs()->at("width").is_int64());
+    }
 }

@@ -8,6 +8,7 @@
 #include "ui/editor/editor_images.h"
 #include "ui/editor/widgets/image_resize_handle.h"
 #include "ui/editor/widgets/note_block_look.h"
+#include "ui/editor/widgets/note_picture_object.h"
 #include "ui/editor/widgets/spelling/spelling_marks.h"
 #include "ui/editor/widgets/spelling/spelling_menu.h"
 #include "ui/look/widgets/symbols.h"
@@ -64,6 +65,9 @@ NoteBodyView::NoteBodyView(EditorEngine& engine, QWidget* parent) : QTextEdit(pa
         takeViewSelection();
         emit viewSelectionMoved();
     });
+    // Pictures fit the note's width and a share of the window's height, by layout alone.
+    m_pictures = new NotePictureObject(this);
+    document()->documentLayout()->registerHandler(QTextFormat::ImageObject, m_pictures);
     m_spelling = new SpellingMarks(*this);
     connect(m_spelling, &SpellingMarks::marksChanged, this, [this] { setSpellingMarks(m_spelling->selections()); });
     m_handle = new ImageResizeHandle(viewport());
@@ -497,6 +501,13 @@ void NoteBodyView::contextMenuEvent(QContextMenuEvent* event)
     }
     menu->popup(event->globalPos());
     event->accept();
+}
+
+void NoteBodyView::resizeEvent(QResizeEvent* event)
+{
+    // No picture taller than 70 % of the window; a width change lays the note out again anyway.
+    if (window()) m_pictures->setMaxHeight(0.7 * window()->height());
+    QTextEdit::resizeEvent(event);
 }
 
 void NoteBodyView::showEvent(QShowEvent* event)

@@ -13,6 +13,7 @@ namespace nivora {
 
 class EditorEngine;
 class ImageResizeHandle;
+class NotePictureObject;
 class SpellingMarks;
 class NoteBlockLook;
 
@@ -95,6 +96,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -132,6 +134,7 @@ private:
     std::function<bool(const QStringList&, const QPoint&)> m_fileDrop;
     ImageResizeHandle* m_handle = nullptr;
     SpellingMarks* m_spelling = nullptr;
+    NotePictureObject* m_pictures = nullptr;
     QList<QTextEdit::ExtraSelection> m_searchHighlights;
     QList<QTextEdit::ExtraSelection> m_spellingMarks;
     int m_hoveredImage = -1; // block position of the picture with the handle

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextLayout>
+#include <QTextObjectInterface>
 #include <QUrl>
 
 namespace nivora {
@@ -21,17 +22,23 @@ std::optional<ImageBlockBox> imageBlockBox(const QTextDocument& document, int bl
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextCharFormat format = it.fragment().charFormat();
         if (!format.isImageFormat() || !format.hasProperty(prop::ImageKey)) continue;
-        const QTextImageFormat image = format.toImageFormat();
-        QSizeF size(image.width(), image.height());
-        if (size.width() <= 0 || size.height() <= 0) {
-            // No recorded size: the layout draws the decoded picture as it is.
-            const QImage decoded = const_cast<QTextDocument&>(document)
-                                       .resource(QTextDocument::ImageResource, QUrl(image.name()))
-                                       .value<QImage>();
-            if (size.width() <= 0) size.setWidth(decoded.width());
-            if (size.height() <= 0) size.setHeight(decoded.height());
-        }
         const int inBlock = it.fragment().position() - block.position();
+        // The size the layout gave the picture: its own object when the view fits pictures.
+        QTextDocument& laidOut = const_cast<QTextDocument&>(document);
+        QSizeF size;
+        if (QTextObjectInterface* object = laidOut.documentLayout()->handlerForObject(QTextFormat::ImageObject))
+            size = object->intrinsicSize(&laidOut, it.fragment().position(), format);
+        if (size.width() <= 0 || size.height() <= 0) {
+            const QTextImageFormat image = format.toImageFormat();
+            size = QSizeF(image.width(), image.height());
+            if (size.width() <= 0 || size.height() <= 0) {
+                // No recorded size: the layout draws the decoded picture as it is.
+                const QImage decoded
+                    = laidOut.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+                if (size.width() <= 0) size.setWidth(decoded.width());
+                if (size.height() <= 0) size.setHeight(decoded.height());
+            }
+        }
         const QTextLine line = block.layout()->lineForTextPosition(inBlock);
         if (!line.isValid()) return std::nullopt;
         const QRectF blockRect = document.documentLayout()->blockBoundingRect(block);
