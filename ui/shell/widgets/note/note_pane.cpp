@@ -647,6 +647,8 @@ void NotePane::refreshHighlights(bool scroll)
 
 void NotePane::setPalette(const Palette& palette)
 {
+    // Styling again with the same colours would polish every child again for nothing.
+    if (m_palette == &palette) return;
     m_palette = &palette;
     setStyleSheet(QStringLiteral("#notePane { background: %1; }"
                                  "#noteSheet { background: %2; border: 1px solid %3; border-radius: 10px; }"
