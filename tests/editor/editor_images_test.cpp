@@ -310,8 +310,16 @@ TEST(EditorImages, AttributesOfTheBlockForTheWidget)
     ASSERT_TRUE(imageBlockSource(f.engine->document(), at));
     EXPECT_EQ(*imageBlockSource(f.engine->document(), at), pngSrc);
 
+    // The same without the picture's data.
+    json::object withoutSource = *attrs;
+    withoutSource.erase("src");
+    const auto light = imageBlockAttrsWithoutSource(f.engine->document(), at);
+    ASSERT_TRUE(light);
+    EXPECT_EQ(*light, withoutSource);
+
     EXPECT_FALSE(imageBlockAttrs(f.engine->document(), 0));
     EXPECT_FALSE(imageBlockAttrs(f.engine->document(), -5));
+    EXPECT_FALSE(imageBlockAttrsWithoutSource(f.engine->document(), 0));
     EXPECT_FALSE(imageBlockSource(f.engine->document(), 0));
 }
 

@@ -223,6 +223,13 @@ std::optional<json::object> imageBlockAttrs(const QTextDocument& document, int b
     return attrs;
 }
 
+std::optional<json::object> imageBlockAttrsWithoutSource(const QTextDocument& document, int blockPosition)
+{
+    const auto image = imageAt(document, blockPosition);
+    if (!image) return std::nullopt;
+    return storedAttrs(image->format);
+}
+
 SharedSrc imageBlockSource(const QTextDocument& document, int blockPosition)
 {
     const auto image = imageAt(document, blockPosition);

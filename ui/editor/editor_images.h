@@ -45,6 +45,9 @@ Command removeImageBlock(int blockPosition);
 
 // The eleven attributes of the image block at the position, `src` included, in stored order.
 std::optional<boost::json::object> imageBlockAttrs(const QTextDocument& document, int blockPosition);
+// The attributes without `src`, for what a pointer or a menu needs to know (links, sizes)
+// without copying the picture's data.
+std::optional<boost::json::object> imageBlockAttrsWithoutSource(const QTextDocument& document, int blockPosition);
 // The block's data URL without copying it.
 SharedSrc imageBlockSource(const QTextDocument& document, int blockPosition);
 

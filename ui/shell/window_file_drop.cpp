@@ -1,5 +1,6 @@
 #include "ui/shell/window_file_drop.h"
 
+#include "host/ascii_case.h"
 #include "ui/convert/markdown_import.h"
 #include "ui/host_client/host_api.h"
 #include "ui/model/workspace.h"
@@ -14,17 +15,6 @@
 namespace nivora {
 
 namespace {
-
-bool endsWithNoCase(std::string_view text, std::string_view suffix)
-{
-    if (text.size() < suffix.size()) return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        char c = text[text.size() - suffix.size() + i];
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        if (c != suffix[i]) return false;
-    }
-    return true;
-}
 
 // Reads the pictures one after another; the last answer hands them all on.
 struct PictureReading {
@@ -68,7 +58,7 @@ std::string droppedImageMediaType(std::string_view path)
         {".bmp", "image/bmp"},
     }};
     for (const auto& [extension, type] : types)
-        if (endsWithNoCase(path, extension)) return std::string(type);
+        if (endsWithIgnoringAsciiCase(path, extension)) return std::string(type);
     return {};
 }
 
@@ -79,7 +69,7 @@ FileDropPlan planFileDrop(const std::vector<std::string>& paths)
         if (!droppedImageMediaType(path).empty()) plan.imagePaths.push_back(path);
     if (!plan.imagePaths.empty()) return plan;
     for (const std::string& path : paths) {
-        if (endsWithNoCase(path, ".md")) {
+        if (endsWithIgnoringAsciiCase(path, ".md")) {
             plan.markdownPath = path;
             break;
         }

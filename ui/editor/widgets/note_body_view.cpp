@@ -428,7 +428,7 @@ void NoteBodyView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     // A linked picture leads somewhere; any other opens at its own size.
-    const std::optional<boost::json::object> attrs = imageBlockAttrs(*document(), image->blockPosition);
+    const std::optional<boost::json::object> attrs = imageBlockAttrsWithoutSource(*document(), image->blockPosition);
     const auto set = [&](const char* key) {
         const boost::json::value* value = attrs ? attrs->if_contains(key) : nullptr;
         return value && value->is_string() && !value->as_string().empty();

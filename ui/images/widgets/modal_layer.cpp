@@ -1,34 +1,12 @@
 #include "ui/images/widgets/modal_layer.h"
 
+#include "ui/look/widgets/pointer_input.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace nivora {
-
-namespace {
-
-bool isPointerInput(QEvent::Type type)
-{
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::TabletMove:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::NativeGesture: return true;
-        default: return false;
-    }
-}
-
-} // namespace
 
 ModalLayer::ModalLayer(QWidget* host, QColor backdrop) : QWidget(host), m_host(host), m_backdrop(std::move(backdrop))
 {

@@ -98,7 +98,7 @@ void NoteImageActions::run(bool applied)
 void NoteImageActions::click(int blockPosition)
 {
     const QTextDocument& document = *m_parts.body.document();
-    const std::optional<boost::json::object> attrs = imageBlockAttrs(document, blockPosition);
+    const std::optional<boost::json::object> attrs = imageBlockAttrsWithoutSource(document, blockPosition);
     if (!attrs) return;
     // A node target wins over a web address an older body may still carry.
     if (const QString target = attrText(*attrs, "targetNodeId"); !target.isEmpty()) {
@@ -124,7 +124,7 @@ void NoteImageActions::click(int blockPosition)
 
 void NoteImageActions::requestMenu(int blockPosition, const QPoint& viewportPoint)
 {
-    const std::optional<boost::json::object> attrs = imageBlockAttrs(*m_parts.body.document(), blockPosition);
+    const std::optional<boost::json::object> attrs = imageBlockAttrsWithoutSource(*m_parts.body.document(), blockPosition);
     if (!attrs) return;
     ImageContextMenuNotice notice;
     notice.position = m_parts.body.viewport()->mapTo(m_pane->window(), viewportPoint);

@@ -1,5 +1,6 @@
 #include "ui/shell/widgets/prompt/prompt_overlay.h"
 
+#include "ui/look/widgets/pointer_input.h"
 #include "ui/shell/widgets/prompt/prompt_card.h"
 #include "ui/shell/widgets/prompt/prompt_card_button.h"
 
@@ -19,26 +20,6 @@ constexpr int kCardSideSpace = 36;
 QColor backdropColour()
 {
     return QColor::fromRgbF(10 / 255.0, 12 / 255.0, 16 / 255.0, 0.42);
-}
-
-bool isPointerInput(QEvent::Type type)
-{
-    switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::TabletMove:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::NativeGesture: return true;
-        default: return false;
-    }
 }
 
 } // namespace
