@@ -155,6 +155,7 @@ TEST(HunspellSpellChecker, KnowsEnglish)
     const auto checker = HunspellSpellChecker::open(*files);
     ASSERT_TRUE(checker);
     EXPECT_FALSE(checker->isCorrect(u"recieve"));
+    EXPECT_TRUE(checker->isCorrect(u"Nivora"));
     EXPECT_TRUE(checker->isCorrect(u"receive"));
     EXPECT_TRUE(checker->isCorrect(u"don't"));
     EXPECT_TRUE(checker->isCorrect(u"don\u2019t"));

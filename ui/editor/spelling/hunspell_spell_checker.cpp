@@ -61,6 +61,8 @@ std::unique_ptr<HunspellSpellChecker> HunspellSpellChecker::open(const SpellingD
     const std::optional<QStringConverter::Encoding> encoding = encodingNamed(checker->m_hunspell->get_dict_encoding());
     if (!encoding) return nullptr;
     checker->m_encoding = *encoding;
+    // The program's own name is in every starter note; no dictionary knows it.
+    checker->m_hunspell->add("Nivora");
     return checker;
 #else
     Q_UNUSED(files);
