@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -333,7 +334,8 @@ TEST(NoteImages, ElevenDroppedPicturesInsertNothingAndSayWhy)
         ASSERT_EQ(rig.calls.pending(), 1u) << i;
         ASSERT_TRUE(rig.calls.answer("read_image_file", byteArray(png)));
     }
-    QTRY_COMPARE(rig.owner.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.owner.dialogs.messages.size() == 1u; }));
+    ASSERT_EQ(rig.owner.dialogs.messages.size(), 1u);
     EXPECT_EQ(rig.owner.dialogs.messages[0], QStringLiteral("一度に取り込める画像は10枚までです。"));
     EXPECT_EQ(boost::json::serialize(rig.storedBody()), before);
 }
@@ -352,7 +354,7 @@ TEST(NoteImages, ADroppedPictureKeepsItsNameAndGoesWhereItWasDropped)
     ASSERT_TRUE(rig.calls.answer("read_image_file", byteArray(png)));
     // The Markdown file is not read when pictures came with it.
     EXPECT_EQ(rig.calls.pending(), 0u);
-    QTRY_VERIFY(rig.pictureAttrs() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.pictureAttrs() != nullptr; }));
     EXPECT_EQ(rig.pictureAttrs()->at("name"), "diagram.png");
 }
 
@@ -441,5 +443,17 @@ TEST(NoteImages, APictureFitsTheNotesWidthAndSevenTenthsOfTheWindowsHeight)
         }
         // The stored width stays unset: fitting is how it is shown, not what it is.
         EXPECT_FALSE(rig.pictureAttrs()->contains("width") && rig.pictureAttrs()->at("width").is_int64());
+    }
+    // A change of the window's height alone fits a tall picture again, both ways.
+    ImageRig rig(pictureNode("a", false, {}, {300, 3000}));
+    // A scroll bar coming or going would change the width, which relays out anyway.
+    rig.body()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QCoreApplication::processEvents();
+    for (int windowHeight : {500, 760}) {
+        rig.pane->window()->resize(rig.pane->window()->width(), windowHeight);
+        // What the layout gave it, not what a fresh measure would give.
+        const auto laidOut = [&] { return rig.body()->document()->documentLayout()->documentSize().height(); };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return laidOut() >= 0.7 * windowHeight && laidOut() < 0.7 * windowHeight + 80; }))
+            << windowHeight << " " << laidOut();
     }
 }

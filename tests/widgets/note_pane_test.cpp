@@ -33,6 +33,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextTable>
 #include <QToolButton>
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
@@ -345,6 +346,7 @@ const char* const kStructuredNote = "# Title\n\n"
                                     "- [x] done\n\n"
                                     "> quoted\n\n"
                                     "```\ncode line\n```\n\n"
+                                    "| k | v |\n|---|---|\n| 1 | 2 |\n\n"
                                     "end\n";
 
 QTextBlock blockWithText(const QTextDocument& document, const QString& text)
@@ -374,6 +376,79 @@ TEST(NoteBodyLook, OpeningAndDrawingAStructuredNoteChangesNothing)
     EXPECT_EQ(rig.storedBody(), stored);
     // What the document holds still serialises to the stored body.
     EXPECT_EQ(boost::json::serialize(serializeDocument(rig.pane->engine().document())), stored);
+}
+
+// The left edges of a table's cells in its first row, in viewport pixels.
+std::vector<int> columnEdges(NoteBodyView* body, int tableIndex)
+{
+    std::vector<QTextTable*> tables;
+    for (QTextFrame* frame : body->document()->rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame)) tables.push_back(table);
+    QTextTable* table = tables.at(std::size_t(tableIndex));
+    std::vector<int> edges;
+    for (int column = 0; column < table->columns(); ++column) {
+        QTextCursor at(body->document());
+        at.setPosition(table->cellAt(0, column).firstPosition());
+        edges.push_back(body->cursorRect(at).x());
+    }
+    return edges;
+}
+
+TEST(NoteBodyLook, TableCellsAreAtLeastNinetyWideLongCellsWrapAndAWideTableScrolls)
+{
+    std::string words;
+    for (int i = 0; i < 120; ++i) words += "word ";
+    std::string wide = "|";
+    std::string rule = "|";
+    std::string cells = "|";
+    for (int i = 0; i < 14; ++i) {
+        wide += " h |";
+        rule += "---|";
+        cells += " " + std::to_string(i) + " |";
+    }
+    const std::string markdown = "| a | b | c |\n|---|---|---|\n| 1 | 2 | 3 |\n\n"
+                                 "| x | text | y |\n|---|---|---|\n| 1 | " + words + " | 2 |\n\n";
+    PaneRig rig({noteNode("a", markdown), noteNode("b", wide + "\n" + rule + "\n" + cells + "\n")});
+    QSignalSpy notes(&rig.owner.state, &WorkspaceState::noteChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return columnEdges(rig.body(), 0)[1] - columnEdges(rig.body(), 0)[0] >= 90; }));
+
+    const auto widths = [&](int table) {
+        const std::vector<int> edges = columnEdges(rig.body(), table);
+        std::vector<int> result;
+        for (std::size_t i = 1; i < edges.size(); ++i) result.push_back(edges[i] - edges[i - 1]);
+        return result;
+    };
+    // Short cells: every column the minimum, no wider.
+    for (int width : widths(0)) {
+        EXPECT_GE(width, 90);
+        EXPECT_LE(width, 100);
+    }
+    // A long cell wraps inside the note's width while its neighbour keeps the minimum.
+    EXPECT_GE(widths(1)[0], 90);
+    EXPECT_GT(widths(1)[1], 300);
+    EXPECT_EQ(rig.body()->horizontalScrollBar()->maximum(), 0);
+
+    // A larger text size widens nothing below the minimum and still fits.
+    rig.owner.state.setZoom(200);
+    QCoreApplication::processEvents();
+    for (int width : widths(0)) EXPECT_GE(width, 90);
+    EXPECT_EQ(rig.body()->horizontalScrollBar()->maximum(), 0);
+
+    // Measuring and widening columns is no edit.
+    EXPECT_EQ(notes.count(), 0);
+    EXPECT_FALSE(rig.owner.state.activeProject().dirty);
+
+    // Fourteen columns of 90 do not fit in 900 pixels: the table scrolls sideways.
+    rig.owner.state.setZoom(100);
+    rig.owner.state.selectNode("b");
+    NotePane wideNote(rig.owner.state, "b");
+    wideNote.resize(900, 600);
+    wideNote.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wideNote));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return wideNote.body()->horizontalScrollBar()->maximum() > 0; }));
+    const std::vector<int> edges = columnEdges(wideNote.body(), 0);
+    for (std::size_t i = 1; i < edges.size(); ++i) EXPECT_GE(edges[i] - edges[i - 1], 90) << i;
+    EXPECT_FALSE(rig.owner.state.activeProject().dirty);
 }
 
 TEST(NoteBodyLook, HeadingsAreLargerListsIndentedAndMarkersDrawn)
@@ -529,14 +604,14 @@ TEST(NotePaneLinks, AnAnchorRequestPutsTheCursorOnTheAnchorOnOpeningAndWhenRaise
     ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.pane.get()));
     rig.owner.state.followNodeLink("b", "two", "");
     EXPECT_NE(rig.pane->engine().selection().position, 15); // not before the next turn
-    QTRY_COMPARE(rig.pane->engine().selection().position, 15);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.pane->engine().selection().position == 15; }));
     EXPECT_EQ(rig.body()->textCursor().position(), 15);
 
     // A pane built while a request is in force opens on it; an unknown id leaves the cursor.
     rig.owner.state.followNodeLink("b", "sec", "");
     rig.pane = std::make_unique<NotePane>(rig.owner.state, "b");
     rig.pane->show();
-    QTRY_COMPARE(rig.pane->engine().selection().position, 6);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.pane->engine().selection().position == 6; }));
     rig.owner.state.followNodeLink("b", "missing", "");
     QTest::qWait(20);
     EXPECT_EQ(rig.pane->engine().selection().position, 6);
@@ -698,9 +773,9 @@ TEST(NotePaneLinks, AnAnchorFarDownIsScrolledToTheMiddle)
         + paragraphs + R"({"type":"paragraph"}]})"));
     PaneRig rig({node});
     rig.owner.state.followNodeLink("a", "end", "");
-    QTRY_VERIFY(rig.body()->verticalScrollBar()->value() > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        std::abs(rig.body()->cursorRect().center().y() - rig.body()->viewport()->height() / 2) <= 20, 2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rig.body()->verticalScrollBar()->value() > 0; }));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::abs(rig.body()->cursorRect().center().y() - rig.body()->viewport()->height() / 2) <= 20; }, 2000));
     EXPECT_EQ(rig.pane->engine().selection().position, 120 * 5);
 }
 

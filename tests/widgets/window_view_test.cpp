@@ -517,5 +517,6 @@ TEST(WindowView, NoteLinksOpenTheTargetPaneOnItsAnchorAndWebLinksGoToTheHost)
     ASSERT_EQ(rig.state().selectedNode()->id, "to");
     NotePane* second = rig.view->notePane();
     ASSERT_TRUE(second && second != first);
-    QTRY_COMPARE(second->engine().selection().position, 4);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return second->engine().selection().position == 4; }));
+    EXPECT_EQ(second->engine().selection().position, 4);
 }

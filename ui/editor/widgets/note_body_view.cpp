@@ -8,6 +8,7 @@
 #include "ui/editor/editor_images.h"
 #include "ui/editor/widgets/image_resize_handle.h"
 #include "ui/editor/widgets/note_block_look.h"
+#include "ui/editor/widgets/note_table_look.h"
 #include "ui/editor/widgets/note_picture_object.h"
 #include "ui/editor/widgets/spelling/spelling_marks.h"
 #include "ui/editor/widgets/spelling/spelling_menu.h"
@@ -51,6 +52,7 @@ NoteBodyView::NoteBodyView(EditorEngine& engine, QWidget* parent) : QTextEdit(pa
     setDocument(&engine.document());
     // Layout formats only: the engine never hears of them.
     m_look = new NoteBlockLook(engine.document());
+    m_tables = new NoteTableLook(engine.document());
     setFrameShape(QFrame::NoFrame);
     setAcceptRichText(true);
     setLineWrapMode(QTextEdit::WidgetWidth);
@@ -505,9 +507,26 @@ void NoteBodyView::contextMenuEvent(QContextMenuEvent* event)
 
 void NoteBodyView::resizeEvent(QResizeEvent* event)
 {
-    // No picture taller than 70 % of the window; a width change lays the note out again anyway.
-    if (window()) m_pictures->setMaxHeight(0.7 * window()->height());
+    // No picture taller than 70 % of the window. A width change lays the note out again anyway;
+    // after a height change alone, only the blocks holding pictures are.
+    const bool refit = window() && m_pictures->setMaxHeight(0.7 * window()->height())
+                       && event->size().width() == event->oldSize().width();
     QTextEdit::resizeEvent(event);
+    if (refit) relayoutPictureBlocks();
+    m_tables->setTextWidth(textAreaWidth());
+}
+
+void NoteBodyView::relayoutPictureBlocks()
+{
+    QTextDocument* doc = document();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().isImageFormat()) continue;
+            // Outside an edit this relays out without announcing a change.
+            doc->markContentsDirty(block.position(), block.length());
+            break;
+        }
+    }
 }
 
 void NoteBodyView::showEvent(QShowEvent* event)

@@ -16,6 +16,7 @@ class ImageResizeHandle;
 class NotePictureObject;
 class SpellingMarks;
 class NoteBlockLook;
+class NoteTableLook;
 
 // The text view over the engine's document. Typing, keys, pastes and undo go through the engine
 // (its commands, typed shortcuts and history); the view only mirrors the engine's selection and
@@ -97,6 +98,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void relayoutPictureBlocks();
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -121,6 +123,7 @@ private:
 
     EditorEngine& m_engine;
     NoteBlockLook* m_look = nullptr;
+    NoteTableLook* m_tables = nullptr;
     BodyDecorationLook m_decorations;
     QString m_placeholder;
     bool m_mirroring = false;

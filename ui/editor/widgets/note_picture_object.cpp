@@ -28,6 +28,7 @@ QSizeF fittedPictureSize(QSizeF wanted, qreal maxWidth, qreal maxHeight)
 
 QSizeF NotePictureObject::intrinsicSize(QTextDocument* document, int, const QTextFormat& format)
 {
+    m_laidOut = true;
     const QTextImageFormat image = format.toImageFormat();
     QSizeF wanted(image.width(), image.height());
     if (wanted.width() <= 0 || wanted.height() <= 0) {

@@ -19,7 +19,13 @@ class NotePictureObject : public QObject, public QTextObjectInterface {
 
 public:
     explicit NotePictureObject(QObject* parent = nullptr) : QObject(parent) {}
-    void setMaxHeight(qreal pixels) { m_maxHeight = pixels; }
+    // True when the limit changed and pictures were laid out under the old one.
+    bool setMaxHeight(qreal pixels)
+    {
+        const bool refit = m_laidOut && pixels != m_maxHeight;
+        m_maxHeight = pixels;
+        return refit;
+    }
 
     QSizeF intrinsicSize(QTextDocument* document, int positionInDocument, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int positionInDocument,
@@ -27,6 +33,7 @@ public:
 
 private:
     qreal m_maxHeight = 0;
+    bool m_laidOut = false;
 };
 
 } // namespace nivora
