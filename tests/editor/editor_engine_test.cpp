@@ -5,6 +5,7 @@
 #include "ui/body/body_document.h"
 #include "ui/editor/commands/editor_commands.h"
 #include "ui/editor/editor_engine.h"
+#include "ui/body/note_totals.h"
 #include "ui/editor/editor_serializer.h"
 
 #include <boost/json/parse.hpp>
@@ -203,7 +204,9 @@ TEST(EditorEngine, CursorFigures)
         {"- a\n- b‸", {2, 2, 0}},
         {"😀‸", {1, 1, 0}},
         {"a\n\n---\n\n‸", {1, 4, 0}},
-        {"| a | b |\n| --- | --- |\n| c | d‸ |", {4, 4, 0}},
+        // A table row is one line, as the note's line count has it.
+        {"| a | b |\n| --- | --- |\n| c | d‸ |", {4, 2, 0}},
+        {"x\n\n| a | b |\n| --- | --- |\n| c | d |\n\ny‸", {6, 4, 0}},
     };
     for (const Case& c : cases) {
         EditorFixture f(c.body);
@@ -211,6 +214,23 @@ TEST(EditorEngine, CursorFigures)
         EXPECT_EQ(metrics.positionCharacters, c.figures.positionCharacters) << c.body;
         EXPECT_EQ(metrics.positionLine, c.figures.positionLine) << c.body;
         EXPECT_EQ(metrics.selectionCharacters, c.figures.selectionCharacters) << c.body;
+    }
+}
+
+// At the end of a note, the cursor's figures are the note's totals in the status line.
+TEST(EditorEngine, CursorFiguresAtTheEndAreTheNotesTotals)
+{
+    const char* bodies[] = {
+        "a\n\n| h1 | h2 | h3 |\n| --- | --- | --- |\n| 1 | 2 | 3 |\n| x **y** | z\\\nw | v |\n\nend‸",
+        "- a\n- b\n\n> q\n\n```\nc\nd\n```\n\ne‸",
+    };
+    for (const char* body : bodies) {
+        EditorFixture f(body);
+        NoteTotals totals;
+        withBodyValue(f.engine->currentBody(), [&](const boost::json::value& value) { totals = noteTotals(value); });
+        const EditorCursorMetrics metrics = f.engine->cursorMetrics();
+        EXPECT_EQ(metrics.positionCharacters, totals.characters) << body;
+        EXPECT_EQ(metrics.positionLine, totals.lines) << body;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/editor/editor_engine.h"
 #include "ui/editor/editor_format.h"
 #include "ui/editor/editor_state.h"
+#include "ui/editor/table_row_lines.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -38,6 +39,7 @@ CursorMetricsCache::Summary CursorMetricsCache::summarise(const QTextBlock& bloc
     summary.characters = countCharacters(text);
     summary.breaks = breaksIn(text);
     summary.endsWithReturn = text.endsWith(QChar(u'\r'));
+    summary.startsWithLineFeed = text.startsWith(QChar(u'\n'));
     return summary;
 }
 
@@ -53,11 +55,16 @@ EditorCursorMetrics CursorMetricsCache::metrics(const QTextDocument& document, E
     int breaks = 0;
     bool anyIncluded = false;
     bool previousEndsWithReturn = false;
-    const auto add = [&](const Summary& summary) {
+    TableRowLines rows(document);
+    const auto add = [&](const Summary& summary, const QTextBlock& block) {
         if (!summary.included) return;
         if (anyIncluded) {
-            // The joining line feed; after a carriage return the two make one break.
-            if (!previousEndsWithReturn) ++breaks;
+            if (!rows.continuesLine(block)) {
+                // The joining line feed; after a carriage return the two make one break.
+                if (!previousEndsWithReturn) ++breaks;
+            } else if (previousEndsWithReturn && summary.startsWithLineFeed) {
+                --breaks; // run together, a carriage return and a line feed are one break
+            }
         }
         anyIncluded = true;
         characters += summary.characters;
@@ -68,9 +75,9 @@ EditorCursorMetrics CursorMetricsCache::metrics(const QTextDocument& document, E
         Summary& kept = m_blocks[block.fragmentIndex()];
         if (kept.revision != block.revision() || kept.length != block.length() || kept.kind != int(kindOf(block)))
             kept = summarise(block, std::numeric_limits<int>::max());
-        add(kept);
+        add(kept, block);
     }
-    if (cursorBlock.isValid()) add(summarise(cursorBlock, from));
+    if (cursorBlock.isValid()) add(summarise(cursorBlock, from), cursorBlock);
     EditorCursorMetrics metrics;
     metrics.positionCharacters = characters;
     metrics.positionLine = breaks + 1;

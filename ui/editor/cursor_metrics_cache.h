@@ -32,6 +32,7 @@ private:
         int characters = 0;
         int breaks = 0;
         bool endsWithReturn = false;
+        bool startsWithLineFeed = false;
     };
     static Summary summarise(const QTextBlock& block, int upTo);
 

@@ -4,6 +4,7 @@
 
 #include "ui/editor/commands/editor_input_rules.h"
 #include "ui/editor/editor_loader.h"
+#include "ui/editor/table_row_lines.h"
 #include "ui/body/note_totals.h"
 
 #include <QDateTime>
@@ -235,12 +236,13 @@ QString plainTextOfRange(const QTextDocument& document, int from, int to)
 {
     QString text;
     bool firstMet = true;
+    TableRowLines rows(document);
     const QTextBlock lastBlock = document.findBlock(to);
     for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
         const BlockKind kind = kindOf(block);
         const bool emptyFiller = kind == BlockKind::Filler && block.length() <= 1;
         if (!emptyFiller) {
-            if (!firstMet) text += QChar(u'\n');
+            if (!firstMet && !rows.continuesLine(block)) text += QChar(u'\n');
             firstMet = false;
             if (kind == BlockKind::HorizontalRule) text += QChar(u'\n');
             for (auto it = block.begin(); !it.atEnd(); ++it) {

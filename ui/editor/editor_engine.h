@@ -129,8 +129,8 @@ private:
 // The cursor figures of a selection in a document: characters and lines of the plain text
 // before it, characters of the plain text inside it.
 EditorCursorMetrics computeCursorMetrics(const QTextDocument& document, EditorSelection selection);
-// The plain text of a range: a line feed before every block but the first met, one for every
-// hard break, image and rule.
+// The plain text of a range: a line feed before every block but the first met (blocks of a
+// table row after its first run on in the row's line), one for every hard break, image and rule.
 QString plainTextOfRange(const QTextDocument& document, int from, int to);
 
 } // namespace nivora
