@@ -16,6 +16,7 @@
 #include "ui/editor/editor_search.h"
 #include "ui/editor/spelling/hunspell_spell_checker.h"
 #include "ui/editor/widgets/note_body_view.h"
+#include "ui/editor/commands/editor_paste.h"
 #include "ui/editor/widgets/note_search_bar.h"
 #include "ui/editor/widgets/spelling/spelling_marks.h"
 #include "ui/look/palette.h"
@@ -284,6 +285,27 @@ int main(int argc, char** argv)
         }
     }
     printRow("spelling marks of the visible page", median(spelling), "16 ms", 0.016);
+
+    // Large HTML pastes: converted off the interface thread, then inserted in one step on it.
+    for (const std::size_t megabytes : {1, 4, 10}) {
+        std::string html;
+        for (int i = 0; html.size() < megabytes * 1'000'000; ++i)
+            html += "<div class=\"message\"><p>Answer " + std::to_string(i)
+                    + " with <b>bold</b> and <code>code</code> in a longer sentence of the reply.</p>"
+                      "<ul><li>first point</li><li>second <i>point</i></li></ul></div>";
+        const PastedText clipboard{html, "Answer\nwith lines"};
+        const auto convertStart = Clock::now();
+        const PreparedPaste prepared = preparePaste(clipboard);
+        const double convert = secondsSince(convertStart);
+        (void)host.select("other");
+        const auto insertStart = Clock::now();
+        host.pane->body()->insertPrepared(prepared, std::nullopt);
+        host.pane->body()->viewport()->repaint();
+        const double insert = secondsSince(insertStart);
+        std::printf("  %2zu MB HTML paste: converted %s in %6.0f ms; inserted on the interface thread in %6.0f ms\n",
+                    megabytes, convertsInBackground(clipboard) ? "in the background" : "ON THE INTERFACE THREAD",
+                    ms(convert), ms(insert));
+    }
 
     // The twenty-picture note: peak memory, pane against engine, each in a fresh process.
     ScratchFolder scratch;

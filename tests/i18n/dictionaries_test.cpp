@@ -41,7 +41,7 @@ TEST(BuiltInDictionaries, HaveTheCoverageOfEachLanguage)
         const char* code;
         int entries;
     } cases[] = {
-        {"ja", 10}, {"en", 209}, {"zh-CN", 132}, {"zh-TW", 132}, {"ko", 130}, {"es", 130},
+        {"ja", 10}, {"en", 210}, {"zh-CN", 132}, {"zh-TW", 132}, {"ko", 130}, {"es", 130},
         {"fr", 65}, {"de", 65},  {"it", 65},     {"el", 65},     {"pt", 65},  {"ru", 65},
         {"tr", 65}, {"id", 65},  {"vi", 65},     {"fil", 65},    {"ne", 65},  {"my", 65},
     };

@@ -3,6 +3,7 @@
 #include "tests/support/ui/fake_host_api.h"
 #include "tests/support/ui/widget_application.h"
 #include "ui/convert/markdown.h"
+#include "ui/editor/commands/editor_paste.h"
 #include "ui/editor/editor_engine.h"
 #include "ui/editor/editor_serializer.h"
 #include "ui/editor/note_node_edits.h"
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTextBlock>
 #include <QTextTable>
 #include <QToolButton>
@@ -874,6 +876,86 @@ TEST(NotePanePaste, CtrlVConvertsMarkdownAndHtmlKeepsPlainTextPlainAndThemesAnEm
         // The paste is one undo step.
         QTest::keyClick(rig.body(), Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(rig.storedBody(), before);
+    }
+}
+
+// Deeply nested HTML parses slowly (with the square of its depth): it converts off the
+// interface thread, the note stays editable meanwhile, and it goes in whole where it was pasted.
+TEST(NotePanePaste, ADeeplyNestedPasteConvertsInTheBackgroundAndGoesInWhole)
+{
+    QString nested;
+    for (int i = 0; i < 4000; ++i) nested += QStringLiteral("<div>");
+    nested += QStringLiteral("deep text");
+    for (int i = 0; i < 4000; ++i) nested += QStringLiteral("</div>");
+    const auto clipboard = [&] {
+        auto* data = new QMimeData;
+        data->setHtml(nested);
+        data->setText(QStringLiteral("deep text"));
+        QGuiApplication::clipboard()->setMimeData(data);
+    };
+
+    PaneRig rig({noteNode("a", "start")});
+    QTest::keyClick(rig.body(), Qt::Key_End, Qt::ControlModifier);
+    clipboard();
+    QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(rig.body()->pendingPastes(), 1);
+    EXPECT_EQ(rig.storedBody().find("deep text"), std::string::npos);
+    // Typing goes on meanwhile, at the start of the note.
+    QTest::keyClick(rig.body(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(rig.body(), "x");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.body()->pendingPastes() == 0; }, 30000));
+    EXPECT_EQ(rig.body()->toPlainText(), QStringLiteral("xstartdeep text"));
+    EXPECT_NE(rig.storedBody().find("deep text"), std::string::npos);
+
+    // A pane closed before the conversion ends takes nothing and nothing breaks.
+    clipboard();
+    QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(rig.body()->pendingPastes(), 1);
+    const std::string before = rig.storedBody();
+    rig.pane.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.storedBody(), before);
+}
+
+// A flavour over the limit is not pasted: HTML falls back to the plain text, and when nothing
+// fits the note is left alone with a message.
+TEST(NotePanePaste, AFlavourOverTheLimitFallsBackOrIsRefusedWithAMessage)
+{
+    const std::string big(kPasteLimitBytes + 1, 'a');
+    struct Case {
+        const char* name;
+        QString html;
+        QString text;
+        const char* present; // in the stored body, or nullptr when refused
+    };
+    const Case cases[] = {
+        {"large html, small text", QStringLiteral("<p>") + QString::fromStdString(big) + QStringLiteral("</p>"),
+         QStringLiteral("small text"), "small text"},
+        {"large text only", QString(), QString::fromStdString(big), nullptr},
+        {"both large", QString::fromStdString(big), QString::fromStdString(big), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaneRig rig({noteNode("a", "start")});
+        FakeHostCalls calls;
+        HostApi host(calls.caller());
+        rig.pane->setHost(host, rig.owner.dialogs);
+        const std::string before = rig.storedBody();
+        auto* data = new QMimeData;
+        if (!c.html.isEmpty()) data->setHtml(c.html);
+        data->setText(c.text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rig.body()->pendingPastes() == 0; }, 30000));
+        if (c.present) {
+            EXPECT_NE(rig.storedBody().find(c.present), std::string::npos);
+            EXPECT_TRUE(rig.owner.dialogs.messages.empty());
+        } else {
+            EXPECT_EQ(rig.storedBody(), before);
+            ASSERT_EQ(rig.owner.dialogs.messages.size(), 1u);
+            EXPECT_EQ(rig.owner.dialogs.messages[0], QString::fromUtf8(kPasteTooLargeMessage));
+        }
     }
 }
 

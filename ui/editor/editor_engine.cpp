@@ -9,7 +9,9 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 
 namespace nivora {
@@ -26,8 +28,9 @@ EditorEngine::EditorEngine(Clock clock)
     m_document->setLayoutEnabled(false);
     m_timerContext = std::make_unique<QObject>();
     m_typedRule = applyTypedRules;
-    // Whether a command or a native edit changed anything, without comparing whole bodies.
-    QObject::connect(m_document.get(), &QTextDocument::contentsChanged, m_timerContext.get(),
+    // Whether a command or a native edit changed anything, without comparing whole bodies. The
+    // ranged signal: the unranged one also follows an edit block that changed nothing.
+    QObject::connect(m_document.get(), &QTextDocument::contentsChange, m_timerContext.get(),
                      [this] { m_documentDirty = true; });
 }
 
@@ -50,6 +53,7 @@ void EditorEngine::startLoading()
 
 Result<void> EditorEngine::load(const Body& body)
 {
+    const QScopedValueRollback<bool> acting(m_acting, true);
     startLoading();
     auto loaded = loadBody(*m_document, body);
     m_loadable = bool(loaded);
@@ -101,10 +105,17 @@ bool EditorEngine::applies(const Command& command) const
 
 bool EditorEngine::run(const Command& command)
 {
+    const QScopedValueRollback<bool> acting(m_acting, true);
     if (!isEditable()) return false;
     const EditorSelection before = m_state.selection;
     Dispatch dispatch;
-    if (!command(m_state, &dispatch)) return false;
+    // One edit block: a shown document is laid out once after the command, not after each of
+    // its insertions (a large paste made of thousands of pieces would be laid out thousands of times).
+    QTextCursor group(m_document.get());
+    group.beginEditBlock();
+    const bool applied = command(m_state, &dispatch);
+    group.endEditBlock();
+    if (!applied) return false;
     finishChange(before, dispatch.separateStep);
     return true;
 }
@@ -121,6 +132,7 @@ void EditorEngine::setSelection(int anchor, int position)
 
 void EditorEngine::typeText(const QString& text)
 {
+    const QScopedValueRollback<bool> acting(m_acting, true);
     if (!isEditable() || text.isEmpty()) return;
     const EditorSelection before = m_state.selection;
     QTextCursor cursor = m_state.cursor();
@@ -174,6 +186,7 @@ void EditorEngine::finishChange(EditorSelection before, bool separateStep)
 
 bool EditorEngine::restore(const BasicHistoryEntry<Body>& entry)
 {
+    const QScopedValueRollback<bool> acting(m_acting, true);
     const Body& body = entry.body;
     if (m_bodies->restoreInPlace(body)) {
         m_documentDirty = false;

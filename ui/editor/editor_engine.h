@@ -53,6 +53,9 @@ public:
     // reported as a change.
     bool isLoading() const { return m_loading; }
     bool isEditable() const { return !m_state.locked && m_loadable; }
+    // Inside a command, typed text, a load or a history step: the document's cursors move with
+    // the change, and a view must not mirror them into the selection the change is working on.
+    bool isActing() const { return m_acting; }
     bool isLocked() const { return m_state.locked; }
     const QString& unloadableReason() const { return m_unloadableReason; }
 
@@ -116,6 +119,7 @@ private:
     // Set by every change of the document's contents or formats.
     bool m_documentDirty = false;
     bool m_loading = false;
+    bool m_acting = false;
     bool m_loadable = true;
     QString m_unloadableReason;
     quint64 m_loadGeneration = 0;

@@ -131,13 +131,30 @@ bool insertContent(EditorState& state, std::span<const json::value> blocks, cons
 
 bool insertHtml(EditorState& state, std::string_view html)
 {
+    const Body owner = htmlInsertionBody(html);
+    return insertContent(state, insertionBlocks(owner), owner);
+}
+
+Body htmlInsertionBody(std::string_view html)
+{
     BodyHtmlOptions options;
     options.keepWhitespace = true;
-    const Body owner = makeBody(parseBodyHtml(html, options));
-    return insertContent(state, contentOf(*owner), owner);
+    return makeBody(parseBodyHtml(html, options));
+}
+
+std::span<const boost::json::value> insertionBlocks(const Body& owner)
+{
+    if (owner->is_array()) return {owner->as_array().data(), owner->as_array().size()};
+    return contentOf(*owner);
 }
 
 bool pastePlainText(EditorState& state, const QString& text)
+{
+    const Body owner = plainTextParagraphs(text);
+    return insertContent(state, owner->as_array(), owner);
+}
+
+Body plainTextParagraphs(const QString& text)
 {
     static const QRegularExpression lineBreaks(QStringLiteral("(\\r\\n|\\r|\\n)+"));
     const QStringList lines = text.split(lineBreaks);
@@ -153,8 +170,7 @@ bool pastePlainText(EditorState& state, const QString& text)
         }
         blocks.push_back(std::move(paragraph));
     }
-    const Body owner = makeBody(json::value(blocks));
-    return insertContent(state, owner->as_array(), owner);
+    return makeBody(json::value(std::move(blocks)));
 }
 
 } // namespace nivora

@@ -21,8 +21,13 @@ bool insertContent(EditorState& state, std::span<const boost::json::value> block
 
 // HTML content for the insertion: read by the body's read rules keeping every character.
 bool insertHtml(EditorState& state, std::string_view html);
+Body htmlInsertionBody(std::string_view html);
+// The blocks of a converted body: its top-level content, or the array it is.
+std::span<const boost::json::value> insertionBlocks(const Body& owner);
 
 // The ordinary plain-text paste: one paragraph per line, a run of line breaks counting as one.
 bool pastePlainText(EditorState& state, const QString& text);
+// The blocks pastePlainText inserts: one paragraph per line, runs of line breaks as one.
+Body plainTextParagraphs(const QString& text);
 
 } // namespace nivora

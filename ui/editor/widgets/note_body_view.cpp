@@ -4,6 +4,7 @@
 #include "ui/editor/commands/editor_insert.h"
 #include "ui/editor/commands/editor_keymap.h"
 #include "ui/editor/commands/editor_paste.h"
+#include "ui/images/image_async.h"
 #include "ui/editor/editor_engine.h"
 #include "ui/editor/editor_images.h"
 #include "ui/editor/widgets/image_resize_handle.h"
@@ -29,6 +30,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QScrollBar>
+#include <QThreadPool>
+#include <QGuiApplication>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 
@@ -58,12 +61,12 @@ NoteBodyView::NoteBodyView(EditorEngine& engine, QWidget* parent) : QTextEdit(pa
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
-        if (m_mirroring) return;
+        if (m_mirroring || m_engine.isActing()) return;
         takeViewSelection();
         emit viewSelectionMoved();
     });
     connect(this, &QTextEdit::selectionChanged, this, [this] {
-        if (m_mirroring) return;
+        if (m_mirroring || m_engine.isActing()) return;
         takeViewSelection();
         emit viewSelectionMoved();
     });
@@ -322,20 +325,50 @@ void NoteBodyView::insertFromMimeData(const QMimeData* source)
         }
     }
     takeViewSelection();
-    const PastedText clipboard{source->hasHtml() ? source->html().toStdString() : std::string(),
-                               source->hasText() ? source->text().toStdString() : std::string()};
+    PastedText clipboard{source->hasHtml() ? source->html().toStdString() : std::string(),
+                         source->hasText() ? source->text().toStdString() : std::string()};
+    if (!convertsInBackground(clipboard)) {
+        insertPrepared(preparePaste(clipboard), std::nullopt);
+        return;
+    }
+    // The note stays usable while a large paste converts; it goes in whole, where it was pasted
+    // (a cursor of the document follows the edits made meanwhile).
+    QTextCursor at(document());
+    at.setPosition(m_engine.selection().anchor);
+    at.setPosition(m_engine.selection().position, QTextCursor::KeepAnchor);
+    if (m_pendingPastes++ == 0) QGuiApplication::setOverrideCursor(Qt::BusyCursor);
+    const ResultHandOver<PreparedPaste> handOver(this, [this, at](PreparedPaste prepared) {
+        if (--m_pendingPastes == 0) QGuiApplication::restoreOverrideCursor();
+        if (m_engine.isEditable()) insertPrepared(prepared, EditorSelection{at.anchor(), at.position()});
+    });
+    QThreadPool::globalInstance()->start(
+        [clipboard = std::move(clipboard), handOver] { handOver.deliver(preparePaste(clipboard)); });
+}
+
+NoteBodyView::~NoteBodyView()
+{
+    if (m_pendingPastes > 0) QGuiApplication::restoreOverrideCursor();
+}
+
+void NoteBodyView::insertPrepared(const PreparedPaste& prepared, std::optional<EditorSelection> at)
+{
     PasteOutcome outcome;
     m_engine.run([&](EditorState& state, Dispatch* dispatch) {
         if (!dispatch) return true;
-        outcome = pasteIntoNote(state, clipboard);
-        if (outcome.handled) return true;
+        if (at) {
+            const int last = state.document->characterCount() - 1;
+            state.select(std::clamp(at->anchor, 0, last), std::clamp(at->position, 0, last));
+        }
+        outcome = applyPaste(state, prepared);
+        if (outcome.handled || outcome.tooLarge) return outcome.handled;
         // Declined: the ordinary paste, one paragraph per line.
-        return !clipboard.plainText.empty() && pastePlainText(state, QString::fromStdString(clipboard.plainText));
+        return applyOrdinaryPaste(state, prepared);
     });
     showEngineSelection();
     updatePlaceholder();
     emit engineActed();
     if (outcome.theme && m_pasteTheme) m_pasteTheme(*outcome.theme, outcome.suggestTheme);
+    if (outcome.tooLarge && m_pasteRefused) m_pasteRefused(QString::fromUtf8(kPasteTooLargeMessage));
 }
 
 QMimeData* NoteBodyView::createMimeDataFromSelection() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/editor_state.h"
 #include "ui/editor/widgets/note_body_decorations.h"
 #include "ui/editor/widgets/note_image_geometry.h"
 #include "ui/images/image_conversion.h"
@@ -7,11 +8,13 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace nivora {
 
 class EditorEngine;
+struct PreparedPaste;
 class ImageResizeHandle;
 class NotePictureObject;
 class SpellingMarks;
@@ -26,6 +29,12 @@ class NoteBodyView : public QTextEdit {
 
 public:
     explicit NoteBodyView(EditorEngine& engine, QWidget* parent = nullptr);
+    ~NoteBodyView() override;
+
+    // Large pastes converting in the background, to be inserted when done.
+    int pendingPastes() const { return m_pendingPastes; }
+    // Inserts a converted paste as one step, at `at` when given, else at the selection.
+    void insertPrepared(const PreparedPaste& prepared, std::optional<EditorSelection> at);
 
     // Read-only or editable as the engine is, with selection and copy kept in a locked note.
     void syncEditability();
@@ -53,6 +62,11 @@ public:
     void setPasteThemeHandler(std::function<void(const std::string& theme, bool suggest)> handler)
     {
         m_pasteTheme = std::move(handler);
+    }
+    // Told when a paste was refused, with the message's source text.
+    void setPasteRefusalHandler(std::function<void(const QString& message)> handler)
+    {
+        m_pasteRefused = std::move(handler);
     }
     // Takes a pasted image file (its name not kept); the ordinary paste does not run.
     void setImagePasteHandler(std::function<void(ImageFile file)> handler) { m_pasteImage = std::move(handler); }
@@ -131,6 +145,8 @@ private:
     bool m_clickTaken = false;
     std::function<bool(int, const QPoint&)> m_contextMenu;
     std::function<void(const std::string&, bool)> m_pasteTheme;
+    int m_pendingPastes = 0;
+    std::function<void(const QString&)> m_pasteRefused;
     std::function<void(ImageFile)> m_pasteImage;
     std::function<void(int)> m_imageClick;
     std::function<void(int, const QPoint&)> m_imageMenu;

@@ -156,6 +156,9 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     connect(m_strip, &ThemeSuggestionStrip::themeChosen, this, [this](const QString& theme) {
         m_state.updateActiveProject(replaceNodeTheme(m_nodeId, theme.toStdString()));
     });
+    m_body->setPasteRefusalHandler([this](const QString& message) {
+        if (m_dialogs) m_dialogs->showMessage(m_state.translator()(message));
+    });
     m_body->setPasteThemeHandler([this](const std::string& theme, bool suggest) {
         m_themeSuggested = suggest;
         m_state.updateActiveProject(replaceNodeTheme(m_nodeId, theme));
