@@ -48,13 +48,19 @@ int runCall(const std::vector<std::string>& arguments, CliStreams& io)
     if (!args.is_object()) return usageError(io, "call: ARGS must be a JSON object");
 
     KeyCache cache;
-    Result<json::value> result = runHostCommand(HostContext::system(&cache), arguments[0], args);
+    // Written as it is made: a loaded project's answer never exists as one value or string.
+    const Result<void> result = runHostCommandAsText(HostContext::system(&cache), arguments[0], args,
+                                                     [&io](std::string_view piece) {
+                                                         if (io.out)
+                                                             io.out.write(piece.data(),
+                                                                          static_cast<std::streamsize>(piece.size()));
+                                                     });
     if (!result) {
         io.err << result.error() << '\n';
         io.err.flush();
         return kExitFailure;
     }
-    io.out << json::serialize(*result) << '\n';
+    io.out << '\n';
     io.out.flush();
     if (!io.out) {
         io.err << "could not write the result to standard output\n";

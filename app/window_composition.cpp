@@ -38,9 +38,11 @@ struct WindowComposition::Parts {
     explicit Parts(const HostContext& context)
         : fonts((loadInterfaceFonts(), QApplication::setFont(interfaceFont(13)), true)),
           worker(context, runHostCommand),
-          host([this](std::string command, boost::json::value arguments, HostAnswerHandler answer) {
-              worker.submit(std::move(command), std::move(arguments), std::move(answer));
-          }),
+          host([this](std::string command, boost::json::value arguments,
+                      HostAnswerHandler answer) { worker.submit(std::move(command), std::move(arguments), std::move(answer)); },
+               [this](std::string name, HostTask task, HostAnswerHandler answer) {
+                   worker.submitTask(std::move(name), std::move(task), std::move(answer));
+               }),
           settings(store),
           localisation(store, QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-')),
                        [this](HostDone<QString> done) { host.systemLocale(std::move(done)); }),

@@ -9,6 +9,8 @@
 //   export_bench --peak md|html   peak resident KiB of one in-process export (used by the above)
 //   export_bench --launch PROGRAM ARGS...   runs PROGRAM and prints its time and peak memory
 //   export_bench --write-file F.nvx         writes the generated big outline file, for profiling
+// The same file is also printed by `call load_nvx`, against the same baselines. The command
+// line's figures are given in wall time and in processor time (user and system).
 
 #include "bench/bench_support.h"
 #include "bench/project_generator.h"
@@ -16,6 +18,7 @@
 
 #include "host/key_cache.h"
 #include "host/outline_file_commands.h"
+#include "host/record_json.h"
 #include "ui/export/markdown_export.h"
 #include "ui/export/printable_page.h"
 
@@ -32,6 +35,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -188,6 +192,7 @@ void measure(std::vector<Timing>& timings)
 
 struct ChildRun {
     double seconds = 0;
+    double cpuSeconds = 0; // user and system time: what load from other processes does not add to
     long peakKiB = 0;
     bool ok = false;
 };
@@ -211,6 +216,8 @@ ChildRun spawnAndWait(const std::vector<std::string>& arguments)
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid) return run;
     run.seconds = bench::secondsSince(start);
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.peakKiB = usage.ru_maxrss;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
@@ -223,7 +230,7 @@ int launchOnly(int argc, char** argv)
 {
     std::vector<std::string> arguments(argv + 2, argv + argc);
     const ChildRun run = spawnAndWait(arguments);
-    std::printf("%d %.6f %ld\n", run.ok ? 1 : 0, run.seconds, run.peakKiB);
+    std::printf("%d %.6f %.6f %ld\n", run.ok ? 1 : 0, run.seconds, run.cpuSeconds, run.peakKiB);
     return 0;
 }
 
@@ -237,7 +244,7 @@ ChildRun runChild(const std::vector<std::string>& arguments)
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
     int ok = 0;
-    if (std::fscanf(pipe, "%d %lf %ld", &ok, &run.seconds, &run.peakKiB) == 3) run.ok = ok == 1;
+    if (std::fscanf(pipe, "%d %lf %lf %ld", &ok, &run.seconds, &run.cpuSeconds, &run.peakKiB) == 4) run.ok = ok == 1;
     pclose(pipe);
     return run;
 }
@@ -278,7 +285,43 @@ int writeBigFile(const std::string& path)
     return saved ? 0 : 1;
 }
 
-// The command line's export of a big outline file.
+// Wall time and this process's processor time of one piece of work, each the best of its runs.
+struct Timed {
+    double wall = 1e300;
+    double cpu = 1e300;
+};
+
+double processorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+template <class Work>
+Timed bestTimes(int runs, Work work)
+{
+    Timed best;
+    for (int run = 0; run < runs; ++run) {
+        const double cpuStart = processorSeconds();
+        const auto start = bench::Clock::now();
+        // What the work returns is freed after the clocks stop, as the baselines always were.
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            best.wall = std::min(best.wall, bench::secondsSince(start));
+            best.cpu = std::min(best.cpu, processorSeconds() - cpuStart);
+        } else {
+            const auto kept = work();
+            best.wall = std::min(best.wall, bench::secondsSince(start));
+            best.cpu = std::min(best.cpu, processorSeconds() - cpuStart);
+        }
+    }
+    return best;
+}
+
+// The command line's export of a big outline file, and the same file printed by `call load_nvx`.
+// Every figure is given in wall time (the goal as stated) and in processor time, which other
+// processes on a shared machine do not inflate.
 void measureCommandLine()
 {
     bench::ScratchFolder scratch;
@@ -294,55 +337,64 @@ void measureCommandLine()
     const double fileBytes = static_cast<double>(std::filesystem::file_size(file));
 
     KeyCache::Salt salt{};
-    const double k = bench::bestOf(3, [&](int) {
-        const auto start = bench::Clock::now();
-        (void)deriveSqlcipherKey(defaultHostSettings().fileKey, salt);
-        return bench::secondsSince(start);
-    });
+    const Timed k = bestTimes(3, [&] { (void)deriveSqlcipherKey(defaultHostSettings().fileKey, salt); });
     const std::vector<bench::NodeRow> rows = bench::serialisedRows(project);
     const std::string rawKey = bench::randomRawKey();
     const std::string rawPath = scratch.file("raw.db");
     bench::insertRows(rawPath, rawKey, project, rows);
     std::uint64_t checksum = 0;
-    const double r = bench::bestOf(3, [&](int) {
-        const auto start = bench::Clock::now();
-        checksum += bench::selectRows(rawPath, rawKey);
-        return bench::secondsSince(start);
-    });
-    const double p = bench::bestOf(3, [&](int) {
-        const auto start = bench::Clock::now();
-        std::vector<json::value> values = bench::parseBodies(rows);
-        return bench::secondsSince(start);
-    });
+    const Timed r = bestTimes(3, [&] { checksum += bench::selectRows(rawPath, rawKey); });
+    const Timed p = bestTimes(3, [&] { return bench::parseBodies(rows); });
 
     // Another build of the program may be measured against the same baselines.
     const char* other = std::getenv("NIVORA_BENCH_OUTLINE_BINARY");
     const std::string binary = other ? other : NIVORA_OUTLINE_BINARY;
-    std::printf("\ncommand line export of a generated outline file: %zu nodes, file %.1f MB\n", project.nodes.size(),
+    std::printf("\ncommand line on a generated outline file: %zu nodes, file %.1f MB\n", project.nodes.size(),
                 fileBytes / 1048576.0);
-    for (const char* kind : {"md", "html"}) {
-        const std::string output = std::string(kind) == "md" ? projectToMarkdown(project) : projectToHtml(project);
-        const double w = bench::bestOf(3, [&](int) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> arguments;
+        std::function<std::string()> output;
+    };
+    const std::vector<Case> cases = {
+        {"export md", {binary, "export", "md", file}, [&] { return projectToMarkdown(project); }},
+        {"export html", {binary, "export", "html", file}, [&] { return projectToHtml(project); }},
+        {"call load_nvx",
+         {binary, "call", "load_nvx", "{\"path\":\"" + file + "\"}"},
+         [&] {
+             std::string text;
+             writeProjectJsonText(project, [&text](std::string_view piece) { text.append(piece); });
+             return text;
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string output = c.output();
+        const Timed w = bestTimes(3, [&] {
             std::FILE* null = std::fopen("/dev/null", "wb");
-            const auto start = bench::Clock::now();
             std::fwrite(output.data(), 1, output.size(), null);
             std::fclose(null);
-            return bench::secondsSince(start);
         });
         ChildRun best;
+        best.seconds = best.cpuSeconds = 1e300;
         for (int run = 0; run < 3; ++run) {
-            const ChildRun one = runChild({binary, "export", kind, file});
+            const ChildRun one = runChild(c.arguments);
             if (!one.ok) {
-                std::printf("  export %s failed\n", kind);
+                std::printf("  %s failed\n", c.what.c_str());
                 return;
             }
-            if (run == 0 || one.seconds < best.seconds) best.seconds = one.seconds;
+            best.seconds = std::min(best.seconds, one.seconds);
+            best.cpuSeconds = std::min(best.cpuSeconds, one.cpuSeconds);
             best.peakKiB = run == 0 ? one.peakKiB : std::min(best.peakKiB, one.peakKiB);
         }
-        std::printf("  baselines: K %.1f ms   R %.1f ms   P %.1f ms   W %.1f ms (%.1f MB of output)\n", k * 1000,
-                    r * 1000, p * 1000, w * 1000, output.size() / 1048576.0);
-        const std::string what = std::string("nivora-outline export ") + kind;
-        printGoal(what.c_str(), best.seconds * 1000, "ms", "K + 1.3 R + P + 1.2 W", (k + 1.3 * r + p + 1.2 * w) * 1000);
+        std::printf("  baselines (wall / processor): K %.1f / %.1f ms   R %.1f / %.1f ms   P %.1f / %.1f ms   W %.1f / "
+                    "%.1f ms (%.1f MB of output)\n",
+                    k.wall * 1000, k.cpu * 1000, r.wall * 1000, r.cpu * 1000, p.wall * 1000, p.cpu * 1000,
+                    w.wall * 1000, w.cpu * 1000, output.size() / 1048576.0);
+        const std::string what = "nivora-outline " + c.what;
+        printGoal(what.c_str(), best.seconds * 1000, "ms", "K + 1.3 R + P + 1.2 W",
+                  (k.wall + 1.3 * r.wall + p.wall + 1.2 * w.wall) * 1000);
+        printGoal("  in processor time", best.cpuSeconds * 1000, "ms", "K + 1.3 R + P + 1.2 W",
+                  (k.cpu + 1.3 * r.cpu + p.cpu + 1.2 * w.cpu) * 1000);
         printGoal("  peak memory (whole process)", best.peakKiB / 1024.0, "MB", "1.5 x file size",
                   1.5 * fileBytes / 1048576.0);
     }

@@ -2,6 +2,7 @@
 
 #include "host/json_text.h"
 
+#include <boost/json/monotonic_resource.hpp>
 #include <boost/json/parser.hpp>
 #include <boost/json/serializer.hpp>
 
@@ -39,14 +40,15 @@ void appendJson(std::string& out, const json::value& value)
     }
 }
 
-json::value parsedOrNull(std::string_view text)
+json::value parsedOrNull(std::string_view text, json::storage_ptr storage = {})
 {
     json::parse_options options;
     options.max_depth = kMaxJsonDepth;
     json::parser parser({}, options);
+    parser.reset(storage);
     json::error_code error;
     parser.write(text.data(), text.size(), error);
-    if (error) return nullptr;
+    if (error) return json::value(nullptr, std::move(storage));
     return parser.release();
 }
 
@@ -194,7 +196,11 @@ void withBodyValue(const Body& body, const std::function<void(const json::value&
         return;
     }
     if (body.isUnparsedText()) {
-        visit(parsedOrNull(body.jsonText()));
+        // The value lives only for the visit: one arena, given back whole, instead of a heap
+        // allocation and a free for every member.
+        json::monotonic_resource arena;
+        const json::value value = parsedOrNull(body.jsonText(), &arena);
+        visit(value);
         return;
     }
     visit(*body);

@@ -103,7 +103,9 @@ bool sameJson(const boost::json::value& a, const boost::json::value& b);
 void appendBodyJson(std::string& out, const Body& body);
 
 // Hands the body's value to `visit` (null for no body) without keeping a value parsed for the
-// purpose: a reader that passes over every body once (an export) holds one at a time.
+// purpose: a reader that passes over every body once (an export) holds one at a time. The
+// value may live in an arena that ends with the visit: a copy that outlives it must be made
+// with storage of its own (`boost::json::value(v, {})`).
 void withBodyValue(const Body& body, const std::function<void(const boost::json::value&)>& visit);
 
 } // namespace nivora

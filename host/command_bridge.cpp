@@ -36,4 +36,11 @@ Result<boost::json::value> runHostCommand(const HostContext& context, std::strin
     return dispatchHostCommand(hostCommandBodies(), context, command, arguments);
 }
 
+Result<void> runHostCommandAsText(const HostContext& context, std::string_view command,
+                                  const boost::json::value& arguments,
+                                  const std::function<void(std::string_view)>& sink)
+{
+    return dispatchHostCommandAsText(hostCommandBodies(), context, command, arguments, sink);
+}
+
 } // namespace nivora

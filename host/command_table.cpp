@@ -7,6 +7,7 @@
 #include <boost/json.hpp>
 
 #include <array>
+#include <variant>
 
 namespace nivora {
 
@@ -14,30 +15,33 @@ namespace json = boost::json;
 
 namespace {
 
-using Answer = Result<json::value>;
+// A command's answer, kept as its project until someone asks for it as a value or as text: a
+// project's text can be written without a parsed value of every body.
+using Reply = std::variant<json::value, Project>;
+using Answer = Result<Reply>;
 
 Answer toJson(Result<void> result)
 {
     if (!result) return result.failure();
-    return json::value(nullptr);
+    return Reply(json::value(nullptr));
 }
 
 Answer toJson(Result<Project> result)
 {
     if (!result) return result.failure();
-    return json::value(projectToJson(*result));
+    return Reply(std::move(*result));
 }
 
 Answer toJson(Result<std::vector<Project>> result)
 {
     if (!result) return result.failure();
-    return json::value(projectsToJson(*result));
+    return Reply(json::value(projectsToJson(*result)));
 }
 
 Answer toJson(Result<std::string> result)
 {
     if (!result) return result.failure();
-    return json::value(json::string(*result));
+    return Reply(json::value(json::string(*result)));
 }
 
 Answer toJson(Result<std::vector<std::uint8_t>> result)
@@ -46,7 +50,7 @@ Answer toJson(Result<std::vector<std::uint8_t>> result)
     json::array bytes;
     bytes.reserve(result->size());
     for (std::uint8_t byte : *result) bytes.emplace_back(static_cast<std::int64_t>(byte));
-    return json::value(std::move(bytes));
+    return Reply(json::value(std::move(bytes)));
 }
 
 using Invoke = Answer (*)(const HostCommandBodies&, const HostContext&, JsonFieldReader&);
@@ -114,14 +118,16 @@ const std::array<CommandEntry, 10> kCommands = {{
      }},
     {"get_system_locale",
      [](const HostCommandBodies& b, const HostContext& c, JsonFieldReader&) -> Answer {
-         return json::value(json::string(b.getSystemLocale(c)));
+         return Reply(json::value(json::string(b.getSystemLocale(c))));
      }},
 }};
 
 } // namespace
 
-Result<json::value> dispatchHostCommand(const HostCommandBodies& bodies, const HostContext& context,
-                                        std::string_view command, const json::value& arguments)
+namespace {
+
+Answer dispatch(const HostCommandBodies& bodies, const HostContext& context, std::string_view command,
+                const json::value& arguments)
 {
     for (const CommandEntry& entry : kCommands) {
         if (entry.name != command) continue;
@@ -131,6 +137,30 @@ Result<json::value> dispatchHostCommand(const HostCommandBodies& bodies, const H
         return entry.invoke(bodies, context, reader);
     }
     return fail("unknown command: " + std::string(command));
+}
+
+} // namespace
+
+Result<json::value> dispatchHostCommand(const HostCommandBodies& bodies, const HostContext& context,
+                                        std::string_view command, const json::value& arguments)
+{
+    Answer answer = dispatch(bodies, context, command, arguments);
+    if (!answer) return answer.failure();
+    if (Project* project = std::get_if<Project>(&*answer)) return json::value(projectToJson(*project));
+    return std::get<json::value>(std::move(*answer));
+}
+
+Result<void> dispatchHostCommandAsText(const HostCommandBodies& bodies, const HostContext& context,
+                                       std::string_view command, const json::value& arguments,
+                                       const std::function<void(std::string_view)>& sink)
+{
+    Answer answer = dispatch(bodies, context, command, arguments);
+    if (!answer) return answer.failure();
+    if (const Project* project = std::get_if<Project>(&*answer))
+        writeProjectJsonText(*project, sink);
+    else
+        sink(json::serialize(std::get<json::value>(*answer)));
+    return {};
 }
 
 const std::vector<std::string>& hostCommandNames()

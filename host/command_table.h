@@ -39,4 +39,11 @@ struct HostCommandBodies {
 Result<boost::json::value> dispatchHostCommand(const HostCommandBodies& bodies, const HostContext& context,
                                                std::string_view command, const boost::json::value& arguments);
 
+// The same call with its answer as compact JSON text, the bytes of serialising the value, handed
+// to `sink` in pieces (a project a node at a time, without a parsed value of its bodies). Nothing
+// reaches the sink when the command fails.
+Result<void> dispatchHostCommandAsText(const HostCommandBodies& bodies, const HostContext& context,
+                                       std::string_view command, const boost::json::value& arguments,
+                                       const std::function<void(std::string_view)>& sink);
+
 } // namespace nivora

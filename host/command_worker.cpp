@@ -32,6 +32,15 @@ void CommandWorker::submit(std::string command, boost::json::value arguments, An
     m_wake.notify_one();
 }
 
+void CommandWorker::submitTask(std::string name, Task task, AnswerHandler answer)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(Job{std::move(name), nullptr, std::move(answer), std::move(task)});
+    }
+    m_wake.notify_one();
+}
+
 void CommandWorker::run()
 {
     for (;;) {
@@ -46,6 +55,7 @@ void CommandWorker::run()
         }
         Answer answer = [&]() -> Answer {
             try {
+                if (job.task) return job.task(m_context);
                 return m_runner(m_context, job.command, job.arguments);
             } catch (const std::exception& e) {
                 return fail("host command `" + job.command + "` failed: " + e.what());

@@ -35,12 +35,17 @@ public:
     ~CommandWorker() override;
 
     void submit(std::string command, boost::json::value arguments, AnswerHandler answer);
+    // Work of a host command whose input is not JSON (an export written as it is produced),
+    // run in turn with the commands; `name` stands for it in a failure text.
+    using Task = std::function<Answer(const HostContext&)>;
+    void submitTask(std::string name, Task task, AnswerHandler answer);
 
 private:
     struct Job {
         std::string command;
         boost::json::value arguments;
         AnswerHandler answer;
+        Task task;
     };
 
     void run();

@@ -4,6 +4,8 @@
 
 #include <boost/json.hpp>
 
+#include <functional>
+
 namespace nivora {
 
 namespace json = boost::json;
@@ -177,37 +179,59 @@ void appendNode(std::string& out, const OutlineNode& node)
 
 } // namespace
 
+namespace {
+
+// One project's text, handed to `flush` after every node so that no more than one node's text
+// is held at a time.
+void writeProject(std::string& out, const Project& project, const std::function<void(std::string&)>& flush)
+{
+    out += "{\"id\":";
+    appendString(out, project.id);
+    out += ",\"name\":";
+    appendString(out, project.name);
+    out += ",\"nodes\":[";
+    for (std::size_t i = 0; i < project.nodes.size(); ++i) {
+        if (i) out += ',';
+        appendNode(out, project.nodes[i]);
+        flush(out);
+    }
+    out += "],\"selectedId\":";
+    appendString(out, project.selectedId);
+    out += ",\"dirty\":";
+    out += project.dirty ? "true" : "false";
+    out += ",\"updatedAt\":";
+    appendString(out, project.updatedAt);
+    if (project.filePath) {
+        out += ",\"filePath\":";
+        appendString(out, *project.filePath);
+    }
+    out += ",\"passwordProtected\":";
+    out += project.passwordProtected.value_or(false) ? "true" : "false";
+    out += '}';
+}
+
+} // namespace
+
 std::string projectsToJsonText(const std::vector<Project>& projects)
 {
     std::string out = "[";
+    const std::function<void(std::string&)> keep = [](std::string&) {};
     for (std::size_t p = 0; p < projects.size(); ++p) {
-        const Project& project = projects[p];
         if (p) out += ',';
-        out += "{\"id\":";
-        appendString(out, project.id);
-        out += ",\"name\":";
-        appendString(out, project.name);
-        out += ",\"nodes\":[";
-        for (std::size_t i = 0; i < project.nodes.size(); ++i) {
-            if (i) out += ',';
-            appendNode(out, project.nodes[i]);
-        }
-        out += "],\"selectedId\":";
-        appendString(out, project.selectedId);
-        out += ",\"dirty\":";
-        out += project.dirty ? "true" : "false";
-        out += ",\"updatedAt\":";
-        appendString(out, project.updatedAt);
-        if (project.filePath) {
-            out += ",\"filePath\":";
-            appendString(out, *project.filePath);
-        }
-        out += ",\"passwordProtected\":";
-        out += project.passwordProtected.value_or(false) ? "true" : "false";
-        out += '}';
+        writeProject(out, projects[p], keep);
     }
     out += ']';
     return out;
+}
+
+void writeProjectJsonText(const Project& project, const std::function<void(std::string_view)>& sink)
+{
+    std::string piece;
+    writeProject(piece, project, [&sink](std::string& out) {
+        sink(out);
+        out.clear();
+    });
+    sink(piece);
 }
 
 } // namespace nivora

@@ -5,6 +5,7 @@
 
 #include <boost/json/value.hpp>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,8 @@ boost::json::array projectsToJson(const std::vector<Project>& projects);
 // The compact JSON text of projectsToJson, written straight from the records: bodies are
 // serialised where they are instead of being copied into a new document first.
 std::string projectsToJsonText(const std::vector<Project>& projects);
+// The bytes of serialising projectToJson, handed to `sink` a node at a time and without a
+// parsed value of any body.
+void writeProjectJsonText(const Project& project, const std::function<void(std::string_view)>& sink);
 
 } // namespace nivora

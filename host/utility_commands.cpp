@@ -38,13 +38,23 @@ bool isForbiddenInUrl(char32_t c)
 
 Result<void> writeExport(const HostContext&, const std::string& path, const std::string& content)
 {
+    return writeExportAsProduced(path, [&content](const std::function<void(std::string_view)>& sink) { sink(content); });
+}
+
+Result<void> writeExportAsProduced(const std::string& path, const ExportPieces& produce)
+{
     if (!hasExtension(path, {"md", "htm", "html"})) return fail("MarkdownまたはHTMLファイルとして保存してください。");
 
     const std::string lead = "書き出しに失敗しました: ";
     QFile file(qtPath(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return fail(lead + describe(file));
-    if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size()))
-        return fail(lead + describe(file));
+    std::optional<std::string> failure;
+    produce([&](std::string_view piece) {
+        if (failure || piece.empty()) return;
+        if (file.write(piece.data(), static_cast<qint64>(piece.size())) != static_cast<qint64>(piece.size()))
+            failure = lead + describe(file);
+    });
+    if (failure) return fail(*failure);
     // A full disk often only shows when the buffered bytes reach the system.
     if (!file.flush()) return fail(lead + describe(file));
     file.close();

@@ -1,9 +1,17 @@
 #include "ui/export/markdown_export_flow.h"
 
 #include "tests/export/export_test_support.h"
+#include "tests/support/host/fake_platform.h"
+#include "tests/support/host/temp_folder.h"
+
+#include "ui/export/markdown_export.h"
 
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 using namespace nivora;
 using namespace nivora::exporttest;
@@ -54,18 +62,18 @@ TEST(ExportSubject, WholeScopeUsesTheDisplayNameWithUntranslatedFallback)
 TEST(MarkdownExport, RequestForEachScope)
 {
     const MarkdownExportRequest selected = prepareMarkdownExport(sample(), ExportScope::Node);
-    EXPECT_EQ(selected.content, "# Top: why?\n");
+    EXPECT_EQ(projectToMarkdown(*selected.subject), "# Top: why?\n");
     EXPECT_EQ(selected.dialog.filterName, "Markdown");
     EXPECT_EQ(selected.dialog.extension, "md");
     EXPECT_EQ(selected.dialog.proposedName, "Top_ why_.md");
 
     const MarkdownExportRequest whole = prepareMarkdownExport(sample(), ExportScope::Whole);
-    EXPECT_EQ(whole.content, "# 新規\n\n## Top: why?\n\n### Child\n\n## Other\n");
+    EXPECT_EQ(projectToMarkdown(*whole.subject), "# 新規\n\n## Top: why?\n\n### Child\n\n## Other\n");
     EXPECT_EQ(whole.dialog.proposedName, "新規.md");
 
     Project single = project("Solo", {node("n", std::nullopt, 0, "Only node")});
     const MarkdownExportRequest solo = prepareMarkdownExport(single, ExportScope::Whole);
-    EXPECT_EQ(solo.content, "# Only node\n");
+    EXPECT_EQ(projectToMarkdown(*solo.subject), "# Only node\n");
     EXPECT_EQ(solo.dialog.proposedName, "Solo.md");
 }
 
@@ -99,8 +107,8 @@ struct FakeWindow {
                 dialogs.push_back(request);
                 return chosenPath;
             },
-            [this](const std::string& path, const std::string& content, HostDone<void> done) {
-                host.writeExport(QString::fromStdString(path), QString::fromStdString(content), std::move(done));
+            [this](const std::string& path, ExportPieces content, HostDone<void> done) {
+                host.writeExportAsProduced(QString::fromStdString(path), std::move(content), std::move(done));
             },
             [this](const std::string& text) { saveStates.push_back(text); },
             [this](const std::string& text) { messages.push_back(text); },
@@ -142,4 +150,89 @@ TEST(MarkdownExportFlow, HostFailureIsShownAsItCame)
     EXPECT_EQ(window.writes.size(), 1u);
     EXPECT_TRUE(window.saveStates.empty());
     EXPECT_EQ(window.messages, std::vector<std::string>{"書き出しできない拡張子です: .txt"});
+}
+
+namespace {
+
+// The window's services with the program's host: the write runs as a host task, here at once.
+struct WindowWithHost {
+    nivora::test::FakePlatform platform;
+    HostContext context = nivora::test::testContext(platform);
+    std::optional<std::string> chosenPath;
+    std::vector<std::string> saveStates;
+    std::vector<std::string> messages;
+    int jsonCalls = 0;
+    HostApi host{[this](std::string, boost::json::value, HostAnswerHandler) { ++jsonCalls; },
+                 [this](std::string name, HostTask task, HostAnswerHandler answer) {
+                     EXPECT_EQ(name, "write_export");
+                     answer(task(context));
+                 }};
+
+    MarkdownExportServices services()
+    {
+        return {
+            [this](const SaveDialogRequest&) { return chosenPath; },
+            [this](const std::string& path, ExportPieces content, HostDone<void> done) {
+                host.writeExportAsProduced(QString::fromStdString(path), std::move(content), std::move(done));
+            },
+            [this](const std::string& text) { saveStates.push_back(text); },
+            [this](const std::string& text) { messages.push_back(text); },
+        };
+    }
+};
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(MarkdownExportFlow, TheHostWritesTheDocumentAsItIsProduced)
+{
+    nivora::test::TempFolder folder;
+    Project p = sample();
+    p.nodes[1].body = makeBody(boost::json::parse(
+        R"({"type":"doc","content":[{"type":"clipboardImage","attrs":{"src":"data:image/png;base64,)"
+        + std::string(200000, 'A') + R"(","name":"shot"}}]})"));
+
+    // The document goes out node by node and its pieces are the whole document.
+    std::vector<std::string> pieces;
+    markdownPieces(std::make_shared<const Project>(exportSubject(p, ExportScope::Whole)))(
+        [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+    std::string joined;
+    for (const std::string& piece : pieces) joined += piece;
+    EXPECT_GT(pieces.size(), 3u);
+    EXPECT_EQ(joined, projectToMarkdown(exportSubject(p, ExportScope::Whole)));
+
+    struct Case {
+        std::string file;
+        ExportScope scope;
+        std::string savedState; // empty: a failure is shown
+        std::string messageStart;
+    };
+    const Case cases[] = {
+        {"whole.md", ExportScope::Whole, "Markdownを書き出しました", ""},
+        {"node.MD", ExportScope::Node, "Markdownを書き出しました", ""},
+        {"notes.txt", ExportScope::Whole, "", "MarkdownまたはHTMLファイルとして保存してください。"},
+        {"missing/out.md", ExportScope::Whole, "", "書き出しに失敗しました: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WindowWithHost window;
+        window.chosenPath = folder.file(c.file);
+        exportMarkdown(p, c.scope, window.services());
+        EXPECT_EQ(window.jsonCalls, 0);
+        if (!c.savedState.empty()) {
+            EXPECT_EQ(window.saveStates, std::vector<std::string>{c.savedState});
+            EXPECT_TRUE(window.messages.empty());
+            EXPECT_EQ(fileBytes(*window.chosenPath), projectToMarkdown(exportSubject(p, c.scope)));
+        } else {
+            EXPECT_TRUE(window.saveStates.empty());
+            ASSERT_EQ(window.messages.size(), 1u);
+            EXPECT_EQ(window.messages[0].rfind(c.messageStart, 0), 0u) << window.messages[0];
+            EXPECT_FALSE(std::filesystem::exists(*window.chosenPath));
+        }
+    }
 }

@@ -99,6 +99,42 @@ protected:
 
 } // namespace
 
+// The answer as text is the serialised answer value, for every kind of answer and failure; a
+// project's text comes a node at a time.
+TEST_F(CommandTable, AnswersAsTextAreTheSerialisedValues)
+{
+    const std::string project = kProject;
+    const std::vector<std::pair<std::string, std::string>> calls = {
+        {"save_nvx", R"({"path":"a.nvx","project":)" + project + "}"},
+        {"load_nvx", R"({"path":"a.nvx"})"},
+        {"load_exit_drafts", "{}"},
+        {"clear_exit_drafts", "{}"},
+        {"read_text_file", R"({"path":"a.md"})"},
+        {"read_image_file", R"({"path":"a.png"})"},
+        {"get_system_locale", "{}"},
+        {"nope", "{}"},
+        {"save_nvx", "[]"},
+    };
+    for (const auto& [command, arguments] : calls) {
+        SCOPED_TRACE(command + " " + arguments);
+        const Result<json::value> value = call(command, arguments);
+        std::vector<std::string> pieces;
+        const Result<void> text = dispatchHostCommandAsText(bodies, nivora::test::testContext(platform), command,
+                                                            json::parse(arguments),
+                                                            [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+        ASSERT_EQ(text.ok(), value.ok());
+        if (!value) {
+            EXPECT_EQ(text.error(), value.error());
+            EXPECT_TRUE(pieces.empty());
+            continue;
+        }
+        std::string joined;
+        for (const std::string& piece : pieces) joined += piece;
+        EXPECT_EQ(joined, json::serialize(*value));
+        if (command == "save_nvx") EXPECT_EQ(pieces.size(), 2u);
+    }
+}
+
 TEST_F(CommandTable, RefusesBeforeAnyBodyRuns)
 {
     const std::string project = kProject;

@@ -123,3 +123,37 @@ TEST(CommandWorker, AnExceptionInACommandBecomesAnErrorText)
     ASSERT_TRUE(processEventsUntil([&] { return error.has_value(); }));
     EXPECT_EQ(*error, "host command `save_nvx` failed: out of memory");
 }
+
+TEST(CommandWorker, TasksTakeTheirTurnWithCommandsOnTheSameThread)
+{
+    application();
+    RunLog log;
+    CommandWorker worker(HostContext{}, slowRunner(log));
+
+    std::vector<std::string> answers;
+    const auto record = [&answers](CommandWorker::Answer answer) {
+        answers.push_back(answer ? json::serialize(*answer) : answer.error());
+    };
+    worker.submit("c0", json::value(0), record);
+    // A task sees the worker's context and runs where the commands run.
+    worker.submitTask(
+        "export",
+        [&log](const HostContext& context) -> CommandWorker::Answer {
+            std::lock_guard lock(log.mutex);
+            log.commands.emplace_back("task");
+            log.threads.push_back(std::this_thread::get_id());
+            log.caches.push_back(context.keyCache);
+            return json::value("written");
+        },
+        record);
+    worker.submitTask(
+        "write_export",
+        [](const HostContext&) -> CommandWorker::Answer { throw std::runtime_error("disk gone"); }, record);
+    worker.submit("c1", json::value(1), record);
+    ASSERT_TRUE(processEventsUntil([&] { return answers.size() == 4; }));
+
+    EXPECT_EQ(answers, (std::vector<std::string>{"0", "\"written\"", "host command `write_export` failed: disk gone", "1"}));
+    EXPECT_EQ(log.commands, (std::vector<std::string>{"c0", "task", "c1"}));
+    for (std::thread::id id : log.threads) EXPECT_EQ(id, log.threads.front());
+    for (const KeyCache* cache : log.caches) EXPECT_EQ(cache, log.caches.front());
+}

@@ -1,5 +1,7 @@
 #include "host/record_json.h"
 
+#include "host/body.h"
+
 #include <boost/json.hpp>
 #include <gtest/gtest.h>
 
@@ -80,4 +82,22 @@ TEST(RecordJson, PayloadTextEqualsTheSerialisedRecords)
     const std::vector<Project> projects{*p, second};
     EXPECT_EQ(projectsToJsonText(projects), json::serialize(projectsToJson(projects)));
     EXPECT_EQ(projectsToJsonText({}), "[]");
+
+    // One project written a node at a time: the same bytes, in more than one piece when there
+    // are several nodes, and bodies kept as stored text stay unparsed.
+    Project stored = second;
+    stored.nodes.push_back(stored.nodes[0]);
+    stored.nodes[1].id = "n2";
+    stored.nodes[1].body = Body::ofJsonText(R"({"type":"doc","content":[{"type":"paragraph"}]})");
+    stored.nodes.push_back(stored.nodes[1]);
+    stored.nodes[2].body = Body::ofJsonText("not json");
+    for (const Project* project : {&*p, &second, &stored}) {
+        std::vector<std::string> pieces;
+        writeProjectJsonText(*project, [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+        if (project == &stored) EXPECT_TRUE(stored.nodes[1].body.isUnparsedText());
+        std::string joined;
+        for (const std::string& piece : pieces) joined += piece;
+        EXPECT_EQ(joined, json::serialize(projectToJson(*project)));
+        EXPECT_EQ(pieces.size(), project->nodes.size() + 1);
+    }
 }

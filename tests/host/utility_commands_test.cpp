@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 using namespace nivora;
 using namespace nivora::test;
@@ -70,6 +72,65 @@ TEST_F(UtilityCommands, WriteExportReportsTheSystemFailure)
     EXPECT_TRUE(startsWith(result.error(), "書き出しに失敗しました: ")) << result.error();
     EXPECT_GT(result.error().size(), std::string("書き出しに失敗しました: ").size());
 }
+
+// Written piece by piece: the file holds exactly the pieces in order, over whatever was there,
+// and the refusals and failures are write_export's, with nothing produced after them.
+TEST_F(UtilityCommands, WriteExportAsProducedWritesEachPieceInOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+    };
+    const std::string big(300 * 1024, 'A'); // bigger than any write buffer
+    const Case cases[] = {
+        {"none.md", {}},
+        {"empty-pieces.md", {"", "", ""}},
+        {"pieces.html", {"<p>", "見出し", "", "</p>\n"}},
+        {"big.htm", {"![x](data:image/png;base64,", big, ")\n"}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = folder.file(c.name);
+        writeBytes(path, std::string(500 * 1024, 'x'));
+        const Result<void> written = writeExportAsProduced(path, [&c](const auto& sink) {
+            for (const std::string& piece : c.pieces) sink(piece);
+        });
+        ASSERT_TRUE(written.ok()) << c.name << ": " << written.error();
+        std::string expected;
+        for (const std::string& piece : c.pieces) expected += piece;
+        EXPECT_EQ(readBytes(path), expected) << c.name;
+    }
+}
+
+TEST_F(UtilityCommands, WriteExportAsProducedFailsAsWriteExportDoes)
+{
+    for (const std::string& name : {std::string("notes.txt"), std::string("missing/out.md")}) {
+        int produced = 0;
+        const Result<void> streamed
+            = writeExportAsProduced(folder.file(name), [&produced](const auto& sink) { ++produced, sink("text"); });
+        const Result<void> whole = writeExport(context, folder.file(name), "text");
+        ASSERT_FALSE(streamed.ok()) << name;
+        EXPECT_EQ(streamed.error(), whole.error()) << name;
+        EXPECT_EQ(produced, 0) << "nothing is produced for a file that cannot be written: " << name;
+    }
+}
+
+#ifdef __linux__
+// A device that refuses every byte: the first failed piece is the answer, with the system's
+// reason, and the pieces after it are not written.
+TEST_F(UtilityCommands, WriteExportAsProducedReportsAFailedPiece)
+{
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string link = folder.file("full.md");
+    std::filesystem::create_symlink("/dev/full", link);
+    const Result<void> written = writeExportAsProduced(link, [](const auto& sink) {
+        sink(std::string(1024 * 1024, 'a'));
+        sink("more");
+    });
+    ASSERT_FALSE(written.ok());
+    EXPECT_TRUE(startsWith(written.error(), "書き出しに失敗しました: ")) << written.error();
+    EXPECT_EQ(written.error(), writeExport(context, link, std::string(1024 * 1024, 'a')).error());
+}
+#endif
 
 TEST_F(UtilityCommands, ReadTextFileAnswersTheTextUnchanged)
 {

@@ -12,7 +12,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <thread>
 #include <type_traits>
 
@@ -211,6 +213,13 @@ TEST(HostApi, FileCommandsConvertTheirAnswers)
     EXPECT_EQ(host.calls.back().first, "write_export");
     EXPECT_EQ(json::serialize(host.calls.back().second), R"({"path":"/x/a.md","content":"# 表"})");
 
+    // A bridge of JSON alone gets a produced export as one text.
+    written.reset();
+    api.writeExportAsProduced("/x/b.md", [](const auto& sink) { sink("# 表"), sink(""), sink("\n本文\n"); },
+                              [&written](Result<void> r) { written = r; });
+    ASSERT_TRUE(written && written->ok());
+    EXPECT_EQ(json::serialize(host.calls.back().second), R"({"path":"/x/b.md","content":"# 表\n本文\n"})");
+
     host.next = json::value("本文");
     std::optional<Result<QString>> text;
     api.readTextFile("/x/a.md", [&text](Result<QString> r) { text = r; });
@@ -286,4 +295,47 @@ TEST(HostApi, SavesAndLoadsThroughTheWorkerWithAnswersOnTheInterfaceThread)
     EXPECT_EQ(events,
               (std::vector<std::string>{"saved clean", "PASSWORD_REQUIRED:パスワードで保護されている可能性があります。",
                                         "loaded " + path.toStdString()}));
+}
+
+TEST(HostApi, ProducedExportsAreWrittenByTheWorkerInTurnAndAnsweredOnTheInterfaceThread)
+{
+    static int argc = 1;
+    static char name[] = "host_api_test";
+    static char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+
+    nivora::test::TempFolder folder;
+    nivora::test::FakePlatform platform;
+    CommandWorker worker(nivora::test::testContext(platform), runHostCommand);
+    HostApi api([&worker](std::string command, json::value arguments,
+                          HostAnswerHandler answer) { worker.submit(std::move(command), std::move(arguments), std::move(answer)); },
+                [&worker](std::string name, HostTask task, HostAnswerHandler answer) {
+                    worker.submitTask(std::move(name), std::move(task), std::move(answer));
+                });
+
+    std::vector<std::string> events;
+    std::vector<std::thread::id> producers;
+    const std::string md = folder.file("out.md");
+    const ExportPieces pieces = [&producers](const auto& sink) {
+        producers.push_back(std::this_thread::get_id());
+        sink("# 見出し\n");
+        sink(std::string(100000, 'x'));
+    };
+    api.writeExportAsProduced(QString::fromStdString(md), pieces,
+                              [&events](Result<void> r) { events.push_back(r ? "written" : r.error()); });
+    api.writeExport(QString::fromStdString(md), "second", [&events](Result<void> r) {
+        events.push_back(r ? "rewritten" : r.error());
+    });
+    api.writeExportAsProduced(QString::fromStdString(folder.file("out.txt")), pieces,
+                              [&events](Result<void> r) { events.push_back(r ? "written" : r.error()); });
+    EXPECT_TRUE(events.empty());
+
+    QElapsedTimer timer;
+    timer.start();
+    while (events.size() < 3 && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(events, (std::vector<std::string>{"written", "rewritten", "MarkdownまたはHTMLファイルとして保存してください。"}));
+    ASSERT_EQ(producers.size(), 1u) << "a refused path produces nothing";
+    EXPECT_NE(producers[0], std::this_thread::get_id());
+    std::ifstream in(md, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "second");
 }

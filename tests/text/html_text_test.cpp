@@ -20,5 +20,29 @@ TEST(HtmlText, EachRuleSetEscapesItsCharacters)
     EXPECT_EQ(escapeHtmlForPage("plain"), "plain");
 }
 
+// The escaper copies plain runs whole; the edges of a run are where a slip would show.
+TEST(HtmlText, RunsOfPlainTextKeepTheirEdges)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view page;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"&", "&amp;"},
+        {"<>", "&lt;&gt;"},
+        {"a'", "a&#039;"},
+        {"\"b", "&quot;b"},
+        {"x&&y", "x&amp;&amp;y"},
+        {"\xff\x80<\x7f", "\xff\x80&lt;\x7f"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(escapeHtmlForPage(c.text), c.page) << c.text;
+        std::string appended = "kept ";
+        appendHtmlForPage(appended, c.text);
+        EXPECT_EQ(appended, "kept " + std::string(c.page)) << c.text;
+    }
+}
+
 } // namespace
 } // namespace nivora

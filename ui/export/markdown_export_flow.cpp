@@ -12,8 +12,14 @@ std::string proposedMarkdownFileName(const Project& subject)
 
 MarkdownExportRequest prepareMarkdownExport(const Project& activeProject, ExportScope scope)
 {
-    const Project subject = exportSubject(activeProject, scope);
-    return {projectToMarkdown(subject), {"Markdown", "md", proposedMarkdownFileName(subject)}};
+    auto subject = std::make_shared<const Project>(exportSubject(activeProject, scope));
+    SaveDialogRequest dialog{"Markdown", "md", proposedMarkdownFileName(*subject)};
+    return {std::move(subject), std::move(dialog)};
+}
+
+ExportPieces markdownPieces(std::shared_ptr<const Project> subject)
+{
+    return [subject = std::move(subject)](const TextSink& sink) { writeProjectMarkdown(*subject, sink); };
 }
 
 ExportOutcome markdownExportOutcome(const Result<void>& written)
@@ -28,7 +34,7 @@ void exportMarkdown(const Project& activeProject, ExportScope scope, const Markd
     const std::optional<std::string> path = services.chooseSavePath(request.dialog);
     if (!path) return;
     services.writeExport(
-        *path, request.content,
+        *path, markdownPieces(std::move(request.subject)),
         [setSaveStateText = services.setSaveStateText, showMessage = services.showMessage](Result<void> written) {
             const ExportOutcome outcome = markdownExportOutcome(written);
             if (outcome.saveStateText)

@@ -2,10 +2,12 @@
 
 #include "host/records.h"
 #include "host/result.h"
+#include "host/utility_commands.h"
 #include "ui/export/export_subject.h"
 #include "ui/host_client/host_api.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,14 +24,18 @@ struct SaveDialogRequest {
 };
 
 struct MarkdownExportRequest {
-    std::string content;
+    // Rendered only while it is written: the project's text is never held twice.
+    std::shared_ptr<const Project> subject;
     SaveDialogRequest dialog;
 };
+
+// Writes the subject's Markdown into the sink as it is produced.
+ExportPieces markdownPieces(std::shared_ptr<const Project> subject);
 
 // The subject's name with the characters file systems refuse replaced by "_", plus ".md".
 std::string proposedMarkdownFileName(const Project& subject);
 
-// Builds the subject of the scope and renders it; nothing is touched in the project.
+// Builds the subject of the scope; nothing is touched in the project.
 MarkdownExportRequest prepareMarkdownExport(const Project& activeProject, ExportScope scope);
 
 // After the write: either the save-state text to show, or the host's message as it came
@@ -43,8 +49,8 @@ ExportOutcome markdownExportOutcome(const Result<void>& written);
 // The services the main window lends to the export.
 struct MarkdownExportServices {
     std::function<std::optional<std::string>(const SaveDialogRequest&)> chooseSavePath;
-    // HostApi::writeExport: the host answers later, on the interface thread.
-    std::function<void(const std::string& path, const std::string& content, HostDone<void> done)> writeExport;
+    // HostApi::writeExportAsProduced: the host answers later, on the interface thread.
+    std::function<void(const std::string& path, ExportPieces content, HostDone<void> done)> writeExport;
     std::function<void(const std::string& sourceText)> setSaveStateText;
     std::function<void(const std::string& message)> showMessage;
 };

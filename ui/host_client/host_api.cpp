@@ -94,6 +94,8 @@ HostAnswerHandler decodedBy(Result<T> (*decode)(std::string_view, const HostAnsw
 
 HostApi::HostApi(HostCaller caller) : m_caller(std::move(caller)) {}
 
+HostApi::HostApi(HostCaller caller, HostTaskRunner tasks) : m_caller(std::move(caller)), m_tasks(std::move(tasks)) {}
+
 void HostApi::call(std::string command, json::value arguments, HostAnswerHandler answer) const
 {
     // A faulty bridge that answers twice is not passed on: every call answers exactly once.
@@ -143,6 +145,30 @@ void HostApi::writeExport(const QString& path, const QString& content, HostDone<
     json::object args = pathArgument(path);
     args.emplace("content", text(content));
     call("write_export", std::move(args), decodedBy(nullAnswer, "write_export", std::move(done)));
+}
+
+void HostApi::writeExportAsProduced(const QString& path, ExportPieces produce, HostDone<void> done) const
+{
+    if (!m_tasks) {
+        std::string content;
+        produce([&content](std::string_view piece) { content.append(piece); });
+        json::object args = pathArgument(path);
+        args.emplace("content", json::string(content));
+        call("write_export", std::move(args), decodedBy(nullAnswer, "write_export", std::move(done)));
+        return;
+    }
+    HostTask task = [path = path.toStdString(), produce = std::move(produce)](const HostContext&) -> HostAnswer {
+        Result<void> written = nivora::writeExportAsProduced(path, produce);
+        if (!written) return written.failure();
+        return json::value(nullptr);
+    };
+    auto answered = std::make_shared<bool>(false);
+    m_tasks("write_export", std::move(task),
+            [answered, answer = decodedBy(nullAnswer, "write_export", std::move(done))](HostAnswer result) {
+                if (*answered) return;
+                *answered = true;
+                answer(std::move(result));
+            });
 }
 
 void HostApi::readTextFile(const QString& path, HostDone<QString> done) const

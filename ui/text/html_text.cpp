@@ -1,52 +1,71 @@
 #include "ui/text/html_text.h"
 
+#include <array>
+
 namespace nivora {
 
 namespace {
 
 enum class Quotes { None, Double, DoubleAndSingle };
 
-void appendEscaped(std::string& out, std::string_view text, Quotes quotes)
+// Which bytes each style escapes, as a table: exported pages carry megabytes of picture data
+// in attributes, and a lookup per byte scans that much faster than a switch.
+using EscapeTable = std::array<bool, 256>;
+
+constexpr EscapeTable escapeTable(Quotes quotes)
 {
-    std::size_t plain = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::string_view reference;
-        switch (text[i]) {
-            case '&': reference = "&amp;"; break;
-            case '<': reference = "&lt;"; break;
-            case '>': reference = "&gt;"; break;
-            case '"':
-                if (quotes == Quotes::None) continue;
-                reference = "&quot;";
-                break;
-            case '\'':
-                if (quotes != Quotes::DoubleAndSingle) continue;
-                reference = "&#039;";
-                break;
-            default: continue;
-        }
-        out.append(text.substr(plain, i - plain));
-        out += reference;
-        plain = i + 1;
+    EscapeTable table{};
+    table[static_cast<unsigned char>('&')] = true;
+    table[static_cast<unsigned char>('<')] = true;
+    table[static_cast<unsigned char>('>')] = true;
+    if (quotes != Quotes::None) table[static_cast<unsigned char>('"')] = true;
+    if (quotes == Quotes::DoubleAndSingle) table[static_cast<unsigned char>('\'')] = true;
+    return table;
+}
+
+std::string_view reference(char c)
+{
+    switch (c) {
+        case '&': return "&amp;";
+        case '<': return "&lt;";
+        case '>': return "&gt;";
+        case '"': return "&quot;";
+        default: return "&#039;";
     }
-    out.append(text.substr(plain));
+}
+
+template <Quotes quotes>
+void appendEscaped(std::string& out, std::string_view text)
+{
+    static constexpr EscapeTable escaped = escapeTable(quotes);
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* plain = begin;
+    const char* at = begin;
+    for (;;) {
+        while (at != end && !escaped[static_cast<unsigned char>(*at)]) ++at;
+        out.append(plain, static_cast<std::size_t>(at - plain));
+        if (at == end) return;
+        out += reference(*at);
+        plain = ++at;
+    }
 }
 
 } // namespace
 
 void appendHtmlText(std::string& out, std::string_view text)
 {
-    appendEscaped(out, text, Quotes::None);
+    appendEscaped<Quotes::None>(out, text);
 }
 
 void appendHtmlAttribute(std::string& out, std::string_view text)
 {
-    appendEscaped(out, text, Quotes::Double);
+    appendEscaped<Quotes::Double>(out, text);
 }
 
 void appendHtmlForPage(std::string& out, std::string_view text)
 {
-    appendEscaped(out, text, Quotes::DoubleAndSingle);
+    appendEscaped<Quotes::DoubleAndSingle>(out, text);
 }
 
 std::string escapeHtmlForPage(std::string_view text)

@@ -246,10 +246,9 @@ void WindowView::exportMarkdown(ExportScope scope)
         if (!path || path->isEmpty()) return std::nullopt;
         return path->toStdString();
     };
-    services.writeExport = [self](const std::string& path, const std::string& content, HostDone<void> done) {
+    services.writeExport = [self](const std::string& path, ExportPieces content, HostDone<void> done) {
         if (!self) return;
-        self->m_services.host.writeExport(QString::fromStdString(path), QString::fromStdString(content),
-                                          std::move(done));
+        self->m_services.host.writeExportAsProduced(QString::fromStdString(path), std::move(content), std::move(done));
     };
     services.setSaveStateText = [self](const std::string& text) {
         if (self) self->m_services.state.setSaveStateText(text);
