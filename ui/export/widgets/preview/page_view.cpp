@@ -32,7 +32,7 @@ PageView::~PageView()
     delete m_page;
 }
 
-void PageView::showHtml(QByteArray html)
+void PageView::showHtml(std::string html)
 {
     m_scheme->setPage(std::move(html));
     // A new address for every page, so the engine never shows a cached one.
@@ -45,7 +45,7 @@ void PageView::clearPage()
     m_page->setHtml(QString());
 }
 
-const QByteArray& PageView::html() const
+std::string_view PageView::html() const
 {
     return m_scheme->page();
 }

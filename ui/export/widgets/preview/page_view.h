@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QWebEngineView>
+
+#include <string>
+#include <string_view>
 
 class QWebEngineProfile;
 
@@ -17,12 +19,12 @@ public:
     explicit PageView(QWidget* parent = nullptr);
     ~PageView() override;
 
-    // Loads the page; loadFinished follows.
-    void showHtml(QByteArray html);
+    // Loads the page, taking its text over; loadFinished follows.
+    void showHtml(std::string html);
     // Drops the page (and the memory it holds).
     void clearPage();
-    // The exact text shown.
-    const QByteArray& html() const;
+    // The exact text shown (empty when none).
+    std::string_view html() const;
 
 private:
     QWebEngineProfile* m_profile = nullptr;

@@ -121,11 +121,11 @@ PrintPreview::PrintPreview(QWidget* host, PrintPreviewServices services)
 
 PrintPreview::~PrintPreview() = default;
 
-void PrintPreview::showPage(const QString& subjectName, const QString& html, const QString& pdfFileName)
+void PrintPreview::showPage(const QString& subjectName, std::string html, const QString& pdfFileName)
 {
     m_subject->setText(subjectName);
     m_pdfFileName = pdfFileName;
-    m_view->showHtml(html.toUtf8());
+    m_view->showHtml(std::move(html));
     if (m_open) return;
     m_open = true;
     m_focusBefore = QApplication::focusWidget();
@@ -153,7 +153,8 @@ QString PrintPreview::subjectName() const
 
 QByteArray PrintPreview::pageText() const
 {
-    return m_view->html();
+    const std::string_view html = m_view->html();
+    return QByteArray(html.data(), static_cast<qsizetype>(html.size()));
 }
 
 void PrintPreview::retranslate()

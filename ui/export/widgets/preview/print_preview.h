@@ -28,7 +28,7 @@ public:
     PrintPreview(QWidget* host, PrintPreviewServices services);
     ~PrintPreview() override;
 
-    void showPage(const QString& subjectName, const QString& html, const QString& pdfFileName) override;
+    void showPage(const QString& subjectName, std::string html, const QString& pdfFileName) override;
     bool isOpen() const override { return m_open; }
     void retranslate() override;
     QWidget* widget() override { return this; }
@@ -38,7 +38,8 @@ public:
 
     PageView* pageView() const { return m_view; }
     QString subjectName() const;
-    // The exact text of the page shown (empty when closed).
+    // A copy of the exact text of the page shown (empty when closed), for a caller that reaches
+    // the layer only as a QObject; the page view has the text itself.
     QByteArray pageText() const;
     QPushButton* printButton() const { return m_print; }
     QPushButton* savePdfButton() const { return m_savePdf; }
