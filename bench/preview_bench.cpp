@@ -95,7 +95,7 @@ Shown show(PrintPreview& preview, std::string html, const std::function<void()>&
     Shown shown;
     bool laidOut = false;
     PageView* view = preview.pageView();
-    const auto connection = QObject::connect(view, &QWebEngineView::loadFinished, view, [&](bool) {
+    const auto connection = QObject::connect(view, &PageView::pageLoaded, view, [&](bool) {
         view->page()->runJavaScript(QStringLiteral("document.documentElement.scrollHeight"), [&](const QVariant& value) {
             shown.height = value.toDouble();
             laidOut = true;

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <optional>
 
@@ -59,7 +60,7 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
 
 bool waitForLoad(PageView* view)
 {
-    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(view, &PageView::pageLoaded);
     return loaded.wait(kEngineWait) && loaded.first().first().toBool();
 }
 
@@ -416,5 +417,54 @@ TEST(PrintPreview, APageOfManyMegabytesArrivesWhole)
     EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('h2')[1].textContent")).toString(),
               QStringLiteral("After the picture"));
     EXPECT_EQ(rig.preview->pageText().size(), static_cast<qsizetype>(rig.preview->pageView()->html().size()));
+}
+
+// The output buttons wait for the page: a print or PDF made before it has loaded would catch it
+// half-way (or, where the colours are computed first, not shown at all). A page replaced while it
+// loads: they come on once, when the newer page is there.
+TEST(PrintPreview, TheOutputButtonsWaitForThePageShownLast)
+{
+    Rig rig;
+    std::vector<bool> loadingWhenEnabled;
+    struct Watch : QObject {
+        std::function<void()> changed;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::EnabledChange) changed();
+            return false;
+        }
+    } watch;
+    watch.changed = [&] {
+        if (rig.preview->printButton()->isEnabled())
+            loadingWhenEnabled.push_back(rig.preview->pageView()->page()->isLoading());
+    };
+    rig.preview->printButton()->installEventFilter(&watch);
+
+    std::string many;
+    for (int i = 0; i < 40000; ++i) many += "<p>Paragraph " + std::to_string(i) + " of many words to lay out</p>";
+    const std::string first = "<!doctype html><html><body>" + many + "</body></html>";
+    QSignalSpy started(rig.preview->pageView(), &QWebEngineView::loadStarted);
+    rig.preview->showPage(QStringLiteral("First"), first, QStringLiteral("first.pdf"));
+    EXPECT_FALSE(rig.preview->printButton()->isEnabled());
+    EXPECT_FALSE(rig.preview->savePdfButton()->isEnabled());
+    // The first page is on its way when the second replaces it.
+    ASSERT_TRUE(started.wait(kEngineWait));
+    rig.preview->showPage(QStringLiteral("Second"), projectToHtml(exportSubject(themedProject(), ExportScope::Whole)),
+                          QStringLiteral("second.pdf"));
+    EXPECT_FALSE(rig.preview->printButton()->isEnabled());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.preview->printButton()->isEnabled(); }, kEngineWait));
+    EXPECT_TRUE(rig.preview->savePdfButton()->isEnabled());
+    EXPECT_EQ(loadingWhenEnabled, std::vector<bool>{false});
+    EXPECT_EQ(rig.preview->pageView()->title(), QStringLiteral("Themes <&'>"));
+
+    // Clicked while the page loads, they do nothing.
+    rig.preview->showPage(QStringLiteral("First"), first, QStringLiteral("first.pdf"));
+    QSignalSpy finished(rig.preview, &PrintPreview::outputFinished);
+    rig.preview->savePdfButton()->click();
+    EXPECT_FALSE(rig.preview->isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.preview->printButton()->isEnabled(); }, kEngineWait));
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(rig.offered.empty());
 }
 

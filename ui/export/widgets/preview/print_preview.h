@@ -44,7 +44,8 @@ public:
     QPushButton* printButton() const { return m_print; }
     QPushButton* savePdfButton() const { return m_savePdf; }
     QPushButton* closeButton() const { return m_close; }
-    // While a print or a PDF is being made, the two output buttons are off.
+    // While a print or a PDF is being made, the two output buttons are off (and while the page
+    // loads, so that no output catches it half-way).
     bool isBusy() const { return m_busy; }
 
 signals:
@@ -61,6 +62,7 @@ private:
     void savePdf();
     void finishOutput(bool ok, const char* failure);
     void setBusy(bool busy);
+    void updateOutputButtons();
 
     QWidget* m_host = nullptr;
     PrintPreviewServices m_services;
