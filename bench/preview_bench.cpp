@@ -22,13 +22,16 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <malloc.h>
+#include <unistd.h>
 
 using namespace nivora;
 
@@ -133,6 +136,38 @@ int pdfPages(const QByteArray& pdf)
     return pages;
 }
 
+// CPU seconds of this process and the engine's processes below it (Linux): on a shared machine
+// the time a step waits for a core shows in its clock time, not here.
+double cpuSeconds()
+{
+    std::map<long, std::pair<long, double>> processes; // pid: parent, CPU seconds
+    const double tick = sysconf(_SC_CLK_TCK);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        const std::size_t end = text.rfind(')');
+        if (end == std::string::npos) continue;
+        std::istringstream fields(text.substr(end + 2));
+        std::string field;
+        std::vector<std::string> values;
+        while (fields >> field) values.push_back(field);
+        if (values.size() < 13) continue;
+        processes[std::stol(name)] = {std::stol(values[1]), (std::stod(values[11]) + std::stod(values[12])) / tick};
+    }
+    const auto below = [&](long pid) {
+        for (long up = pid; up > 1; up = processes.count(up) ? processes[up].first : 0)
+            if (up == getpid()) return true;
+        return false;
+    };
+    double total = 0;
+    for (const auto& [pid, process] : processes)
+        if (below(pid)) total += process.second;
+    return total;
+}
+
 // The process's peak resident memory is measured from here (Linux).
 void restartPeak()
 {
@@ -185,30 +220,41 @@ int main(int argc, char** argv)
     std::printf("  %-36s %10.1f ms  (baseline)\n", "empty page loaded and laid out", emptyLoad * 1000);
 
     // The command as the program gives it: the page built and handed to the preview. Nothing of
-    // the engine runs until it returns, so the peak is the page's own.
-    // Freed memory goes back to the system first, so the page's own pages show in the peak.
+    // the engine runs until it returns, so the peaks are the page's own. Freed memory goes back to
+    // the system first, so that the page's pages show in the peak.
     malloc_trim(0);
-    const long residentBefore = bench::statusKiB("VmRSS:");
+    long resident = bench::statusKiB("VmRSS:");
     restartPeak();
     QElapsedTimer command;
     command.start();
     PrintPreviewPage page = printPreviewPage(project, ExportScope::Whole);
     const double built = command.nsecsElapsed() / 1e9;
-    double peakMiB = 0;
+    const double buildPeakMiB = (bench::statusKiB("VmHWM:") - resident) / 1024.0;
+    resident = bench::statusKiB("VmRSS:");
+    restartPeak();
+    const double cpuBeforePage = cpuSeconds();
+    double handOverPeakMiB = 0;
     const Shown shown = show(preview, std::move(page.html),
-                             [&] { peakMiB = (bench::statusKiB("VmHWM:") - residentBefore) / 1024.0; });
+                             [&] { handOverPeakMiB = (bench::statusKiB("VmHWM:") - resident) / 1024.0; });
 
     const double pageMiB = pageBytes / 1048576.0;
     std::printf("  page: %.1f MB, %.0f px tall\n", pageMiB, shown.height);
-    std::printf("  %-36s %10.1f MB  %7.2fx the page\n", "peak while building, handing over", peakMiB, peakMiB / pageMiB);
+    std::printf("  %-36s %10.1f MB  %7.2fx the page\n", "peak building the page", buildPeakMiB, buildPeakMiB / pageMiB);
+    std::printf("  %-36s %10.1f MB  %7.2fx the page\n", "added handing it to the preview", handOverPeakMiB,
+                handOverPeakMiB / pageMiB);
     ratios("command (page built, handed over)", built + shown.handedOver);
     ratios("command until the page is laid out", built + shown.laidOut);
 
+    const double cpuPage = cpuSeconds() - cpuBeforePage;
+    std::printf("  %-36s %10.1f s of CPU, all processes\n", "", cpuPage);
+    const double cpuBeforePdf = cpuSeconds();
     const double pdfSeconds = savePdf(preview);
+    const double cpuPdf = cpuSeconds() - cpuBeforePdf;
     const int pages = pdfPages(pdf);
     std::printf("  PDF: %.1f MB, %d pages, %.1f ms a page\n", pdf.size() / 1048576.0, pages,
                 pages ? pdfSeconds * 1000 / pages : 0.0);
     ratios("PDF of the page (save as PDF)", pdfSeconds);
+    std::printf("  %-36s %10.1f s of CPU, all processes\n", "", cpuPdf);
 
     if (deep) {
         const Shown whole = show(preview, projectToHtml(generated));
