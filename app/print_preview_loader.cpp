@@ -53,9 +53,9 @@ struct PreviewLoader {
     void open(ExportScope scope)
     {
         // The page of this moment: later edits do not reach it.
-        const PrintPreviewPage page = printPreviewPage(state.activeProject(), scope);
+        PrintPreviewPage page = printPreviewPage(state.activeProject(), scope);
         if (PrintPreviewLayer* shown = load())
-            shown->showPage(QString::fromStdString(page.subjectName), QString::fromStdString(page.html),
+            shown->showPage(QString::fromStdString(page.subjectName), std::move(page.html),
                             QString::fromStdString(page.pdfFileName));
     }
 };

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -191,9 +192,15 @@ inline json::value generatedImageBody(SeededRandom& random, std::size_t dataUrlL
     return json::object{{"type", "doc"}, {"content", std::move(blocks)}};
 }
 
+inline constexpr std::size_t kAnyDepth = static_cast<std::size_t>(-1);
+
 // A tree as users grow one: a few top-level nodes, most nodes added under a recent one.
-// imageBytes spread over all nodes as image data URLs (0 = text notes only).
-inline Project generateProject(std::size_t nodeCount, std::uint64_t seed, std::size_t imageBytes = 0)
+// imageBytes spread over all nodes as image data URLs (0 = text notes only). Left alone, that
+// tree nests a hundred levels and more; with maxDepth (0 for top-level nodes) a node that would
+// lie deeper goes under its ancestor at that depth instead. Either way the same seed draws the
+// same numbers, so the nodes' contents do not change with the limit.
+inline Project generateProject(std::size_t nodeCount, std::uint64_t seed, std::size_t imageBytes = 0,
+                               std::size_t maxDepth = kAnyDepth)
 {
     SeededRandom random(seed);
     Project project;
@@ -202,17 +209,26 @@ inline Project generateProject(std::size_t nodeCount, std::uint64_t seed, std::s
     project.updatedAt = generatedTime(nodeCount);
     project.nodes.reserve(nodeCount);
     std::vector<std::int64_t> childCount(nodeCount, 0);
+    std::vector<std::size_t> parentOf(nodeCount, 0);
+    std::vector<std::size_t> depthOf(nodeCount, 0);
     std::int64_t topLevelCount = 0;
     static constexpr std::array<std::string_view, 5> themes = {"plain", "plain", "plain", "ocean", "forest"};
     static constexpr std::array<std::string_view, 6> tagWords = {"仕事", "todo", "idea", "重要", "archive", "memo"};
     for (std::size_t i = 0; i < nodeCount; ++i) {
         OutlineNode node;
         node.id = generatedUuid(random);
+        std::optional<std::size_t> parent;
         if (i > 0 && !random.chance(3)) {
             const std::size_t window = std::min<std::size_t>(i, 40);
-            const std::size_t parent = i - 1 - random.below(window);
-            node.parentId = project.nodes[parent].id;
-            node.orderIndex = childCount[parent]++;
+            parent = i - 1 - random.below(window);
+            while (parent && depthOf[*parent] >= maxDepth)
+                parent = depthOf[*parent] == 0 ? std::nullopt : std::optional(parentOf[*parent]);
+        }
+        if (parent) {
+            node.parentId = project.nodes[*parent].id;
+            node.orderIndex = childCount[*parent]++;
+            parentOf[i] = *parent;
+            depthOf[i] = depthOf[*parent] + 1;
         } else {
             node.orderIndex = topLevelCount++;
         }

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <optional>
 
@@ -59,7 +60,7 @@ QVariant evaluate(QWebEnginePage* page, const QString& script)
 
 bool waitForLoad(PageView* view)
 {
-    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    QSignalSpy loaded(view, &PageView::pageLoaded);
     return loaded.wait(kEngineWait) && loaded.first().first().toBool();
 }
 
@@ -104,8 +105,8 @@ struct Rig {
 
     bool open(const Project& project, ExportScope scope = ExportScope::Whole)
     {
-        const PrintPreviewPage page = printPreviewPage(project, scope);
-        preview->showPage(QString::fromStdString(page.subjectName), QString::fromStdString(page.html),
+        PrintPreviewPage page = printPreviewPage(project, scope);
+        preview->showPage(QString::fromStdString(page.subjectName), std::move(page.html),
                           QString::fromStdString(page.pdfFileName));
         return waitForLoad(preview->pageView());
     }
@@ -202,7 +203,7 @@ TEST(PrintPreview, ShowsTheExactPageOverTheWholeHostAndOnlyItsCloseButtonCloses)
     const std::string expected = projectToHtml(exportSubject(project, ExportScope::Whole));
     EXPECT_TRUE(rig.preview->isVisible());
     EXPECT_EQ(rig.preview->geometry(), rig.host.rect());
-    EXPECT_EQ(rig.preview->pageView()->html().toStdString(), expected);
+    EXPECT_EQ(std::string(rig.preview->pageView()->html()), expected);
     EXPECT_EQ(rig.preview->subjectName(), QStringLiteral("Themes <&'>"));
     EXPECT_EQ(rig.preview->pageView()->accessibleName(), QStringLiteral("印刷プレビュー"));
     EXPECT_EQ(rig.preview->printButton()->text(), QStringLiteral("PDF出力/印刷"));
@@ -235,7 +236,8 @@ TEST(PrintPreview, ShowsTheExactPageOverTheWholeHostAndOnlyItsCloseButtonCloses)
     QTest::mouseClick(rig.preview->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(rig.preview->isVisible());
     EXPECT_FALSE(rig.preview->isOpen());
-    EXPECT_TRUE(rig.preview->pageView()->html().isEmpty());
+    EXPECT_TRUE(rig.preview->pageView()->html().empty());
+    EXPECT_TRUE(rig.preview->pageText().isEmpty());
 }
 
 TEST(PrintPreview, AnotherCommandReplacesThePageAndASingleNodeHasNoRule)
@@ -246,7 +248,7 @@ TEST(PrintPreview, AnotherCommandReplacesThePageAndASingleNodeHasNoRule)
     project.selectedId = "c";
     ASSERT_TRUE(rig.open(project, ExportScope::Node));
     EXPECT_EQ(rig.preview->subjectName(), QStringLiteral("Charlie claude"));
-    EXPECT_EQ(rig.preview->pageView()->html().toStdString(), projectToHtml(exportSubject(project, ExportScope::Node)));
+    EXPECT_EQ(std::string(rig.preview->pageView()->html()), projectToHtml(exportSubject(project, ExportScope::Node)));
     EXPECT_EQ(evaluate(rig.preview->pageView()->page(),
                        QStringLiteral("getComputedStyle(document.querySelector('section')).borderLeftStyle"))
                   .toString(),
@@ -366,3 +368,103 @@ TEST(PrintPreview, SavePdfOffersThePagesPdfUnderTheSubjectsName)
     file.close();
     expectThePage(pdfPath, folder.path());
 }
+
+// Where the engine lacks color-mix() the page is held back until its colours are known; every
+// page must be shown after its load, whatever its style holds.
+TEST(PrintPreview, EveryPageIsShownOnceLoaded)
+{
+    Rig rig;
+    struct Case {
+        const char* what;
+        std::string html;
+    };
+    const Case cases[] = {
+        {"the page of a project", projectToHtml(exportSubject(themedProject(), ExportScope::Whole))},
+        {"no style at all", "<!doctype html><html><body><p>Plain words</p></body></html>"},
+        {"a mix in a space the fallback does not compute",
+         "<!doctype html><html><head><style>p{border-left:4px solid color-mix(in oklab,red,blue)}</style></head>"
+         "<body><p style=\"--x:1\">Plain words</p></body></html>"},
+        {"a mix of a colour no engine knows",
+         "<!doctype html><html><head><style>p{color:color-mix(in srgb,nonsense,blue)}</style></head>"
+         "<body><p>Plain words</p></body></html>"},
+    };
+    for (const Case& c : cases) {
+        rig.preview->pageView()->showHtml(c.html);
+        ASSERT_TRUE(waitForLoad(rig.preview->pageView())) << c.what;
+        QWebEnginePage* page = rig.preview->pageView()->page();
+        EXPECT_EQ(evaluate(page, QStringLiteral("getComputedStyle(document.documentElement).display")).toString(),
+                  QStringLiteral("block"))
+            << c.what;
+        EXPECT_GT(evaluate(page, QStringLiteral("document.body.getBoundingClientRect().height")).toDouble(), 0) << c.what;
+        EXPECT_EQ(std::string(rig.preview->pageView()->html()), c.html) << c.what;
+    }
+}
+
+// A page far over the 2 MB a data address may hold (a big picture in a note) arrives whole.
+TEST(PrintPreview, APageOfManyMegabytesArrivesWhole)
+{
+    Rig rig;
+    std::string source = "data:image/png;base64,";
+    source.reserve(source.size() + (6 << 20));
+    for (int i = 0; i < (6 << 20); ++i) source += "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[(i * 7 + i / 64) % 64];
+    const std::string body = R"({"type":"doc","content":[{"type":"clipboardImage","attrs":{"src":")" + source + R"("}}]})";
+    const Project project = exporttest::project(
+        "Big", {node("a", std::nullopt, 0, "Picture", body.c_str()), node("b", std::nullopt, 1, "After the picture")});
+    ASSERT_TRUE(rig.open(project));
+    QWebEnginePage* page = rig.preview->pageView()->page();
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelector('img').getAttribute('src')")).toString().toStdString(),
+              source);
+    EXPECT_EQ(evaluate(page, QStringLiteral("document.querySelectorAll('h2')[1].textContent")).toString(),
+              QStringLiteral("After the picture"));
+    EXPECT_EQ(rig.preview->pageText().size(), static_cast<qsizetype>(rig.preview->pageView()->html().size()));
+}
+
+// The output buttons wait for the page: a print or PDF made before it has loaded would catch it
+// half-way (or, where the colours are computed first, not shown at all). A page replaced while it
+// loads: they come on once, when the newer page is there.
+TEST(PrintPreview, TheOutputButtonsWaitForThePageShownLast)
+{
+    Rig rig;
+    std::vector<bool> loadingWhenEnabled;
+    struct Watch : QObject {
+        std::function<void()> changed;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::EnabledChange) changed();
+            return false;
+        }
+    } watch;
+    watch.changed = [&] {
+        if (rig.preview->printButton()->isEnabled())
+            loadingWhenEnabled.push_back(rig.preview->pageView()->page()->isLoading());
+    };
+    rig.preview->printButton()->installEventFilter(&watch);
+
+    std::string many;
+    for (int i = 0; i < 40000; ++i) many += "<p>Paragraph " + std::to_string(i) + " of many words to lay out</p>";
+    const std::string first = "<!doctype html><html><body>" + many + "</body></html>";
+    QSignalSpy started(rig.preview->pageView(), &QWebEngineView::loadStarted);
+    rig.preview->showPage(QStringLiteral("First"), first, QStringLiteral("first.pdf"));
+    EXPECT_FALSE(rig.preview->printButton()->isEnabled());
+    EXPECT_FALSE(rig.preview->savePdfButton()->isEnabled());
+    // The first page is on its way when the second replaces it.
+    ASSERT_TRUE(started.wait(kEngineWait));
+    rig.preview->showPage(QStringLiteral("Second"), projectToHtml(exportSubject(themedProject(), ExportScope::Whole)),
+                          QStringLiteral("second.pdf"));
+    EXPECT_FALSE(rig.preview->printButton()->isEnabled());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.preview->printButton()->isEnabled(); }, kEngineWait));
+    EXPECT_TRUE(rig.preview->savePdfButton()->isEnabled());
+    EXPECT_EQ(loadingWhenEnabled, std::vector<bool>{false});
+    EXPECT_EQ(rig.preview->pageView()->title(), QStringLiteral("Themes <&'>"));
+
+    // Clicked while the page loads, they do nothing.
+    rig.preview->showPage(QStringLiteral("First"), first, QStringLiteral("first.pdf"));
+    QSignalSpy finished(rig.preview, &PrintPreview::outputFinished);
+    rig.preview->savePdfButton()->click();
+    EXPECT_FALSE(rig.preview->isBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.preview->printButton()->isEnabled(); }, kEngineWait));
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(rig.offered.empty());
+}
+

@@ -1,25 +1,31 @@
 #pragma once
 
-#include <QByteArray>
 #include <QWebEngineUrlSchemeHandler>
+
+#include <memory>
+#include <string>
+#include <string_view>
 
 namespace nivora {
 
 // Serves the one page of the preview, byte for byte, to any address of the page scheme. A page
 // handed to the engine as a data address would be limited to 2 MB, which images in notes pass
-// easily.
+// easily. The page is held once: it is moved in, and each request reads the same text.
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
-    void setPage(QByteArray html) { m_html = std::move(html); }
-    const QByteArray& page() const { return m_html; }
+    void setPage(std::string html);
+    // Empty when no page is set.
+    std::string_view page() const;
 
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
-    QByteArray m_html;
+    // Shared with the replies still being read, so that a page replaced meanwhile lives on until
+    // the engine has it.
+    std::shared_ptr<const std::string> m_html;
 };
 
 } // namespace nivora

@@ -5,6 +5,7 @@
 #include "ui/export/widgets/preview/web_engine_start.h"
 
 #include <QWebEnginePage>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -24,6 +25,12 @@ PageView::PageView(QWidget* parent) : QWebEngineView((prepareWebEngine(), parent
     m_page->settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
     m_page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     setPage(m_page);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+        if (!m_loadingPage || info.url() != m_pageUrl || info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            return;
+        m_loadingPage = false;
+        emit pageLoaded(info.status() == QWebEngineLoadingInfo::LoadSucceededStatus);
+    });
 }
 
 PageView::~PageView()
@@ -32,20 +39,23 @@ PageView::~PageView()
     delete m_page;
 }
 
-void PageView::showHtml(QByteArray html)
+void PageView::showHtml(std::string html)
 {
     m_scheme->setPage(std::move(html));
     // A new address for every page, so the engine never shows a cached one.
-    m_page->load(QUrl(QString::fromLatin1(kPageScheme) + QStringLiteral(":page-") + QString::number(++m_loads)));
+    m_pageUrl = QUrl(QString::fromLatin1(kPageScheme) + QStringLiteral(":page-") + QString::number(++m_loads));
+    m_loadingPage = true;
+    m_page->load(m_pageUrl);
 }
 
 void PageView::clearPage()
 {
     m_scheme->setPage({});
+    m_loadingPage = false;
     m_page->setHtml(QString());
 }
 
-const QByteArray& PageView::html() const
+std::string_view PageView::html() const
 {
     return m_scheme->page();
 }

@@ -106,6 +106,7 @@ PrintPreview::PrintPreview(QWidget* host, PrintPreviewServices services)
     connect(m_print, &QPushButton::clicked, this, &PrintPreview::openPrintDialog);
     connect(m_savePdf, &QPushButton::clicked, this, &PrintPreview::savePdf);
     connect(m_close, &QPushButton::clicked, this, &PrintPreview::closePreview);
+    connect(m_view, &PageView::pageLoaded, this, &PrintPreview::updateOutputButtons);
     connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this,
             [this](const QString&, bool ok) { finishOutput(ok, kPdfFailed); });
     connect(m_view, &QWebEngineView::printFinished, this, [this](bool ok) {
@@ -121,11 +122,12 @@ PrintPreview::PrintPreview(QWidget* host, PrintPreviewServices services)
 
 PrintPreview::~PrintPreview() = default;
 
-void PrintPreview::showPage(const QString& subjectName, const QString& html, const QString& pdfFileName)
+void PrintPreview::showPage(const QString& subjectName, std::string html, const QString& pdfFileName)
 {
     m_subject->setText(subjectName);
     m_pdfFileName = pdfFileName;
-    m_view->showHtml(html.toUtf8());
+    m_view->showHtml(std::move(html));
+    updateOutputButtons();
     if (m_open) return;
     m_open = true;
     m_focusBefore = QApplication::focusWidget();
@@ -153,7 +155,8 @@ QString PrintPreview::subjectName() const
 
 QByteArray PrintPreview::pageText() const
 {
-    return m_view->html();
+    const std::string_view html = m_view->html();
+    return QByteArray(html.data(), static_cast<qsizetype>(html.size()));
 }
 
 void PrintPreview::retranslate()
@@ -172,7 +175,7 @@ void PrintPreview::retranslate()
 
 void PrintPreview::openPrintDialog()
 {
-    if (m_busy) return;
+    if (m_busy || m_view->isLoadingPage()) return;
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(m_subject->text());
     QPrintDialog dialog(printer.get(), this);
@@ -196,7 +199,7 @@ void PrintPreview::print(std::unique_ptr<QPrinter> printer)
 
 void PrintPreview::savePdf()
 {
-    if (m_busy) return;
+    if (m_busy || m_view->isLoadingPage()) return;
     setBusy(true);
     QPointer<PrintPreview> self(this);
     const QString fileName = m_pdfFileName;
@@ -223,8 +226,14 @@ void PrintPreview::finishOutput(bool ok, const char* failure)
 void PrintPreview::setBusy(bool busy)
 {
     m_busy = busy;
-    m_print->setEnabled(!busy);
-    m_savePdf->setEnabled(!busy);
+    updateOutputButtons();
+}
+
+void PrintPreview::updateOutputButtons()
+{
+    const bool ready = !m_busy && !m_view->isLoadingPage();
+    m_print->setEnabled(ready);
+    m_savePdf->setEnabled(ready);
 }
 
 bool PrintPreview::eventFilter(QObject* watched, QEvent* event)

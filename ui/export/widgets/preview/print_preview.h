@@ -28,7 +28,7 @@ public:
     PrintPreview(QWidget* host, PrintPreviewServices services);
     ~PrintPreview() override;
 
-    void showPage(const QString& subjectName, const QString& html, const QString& pdfFileName) override;
+    void showPage(const QString& subjectName, std::string html, const QString& pdfFileName) override;
     bool isOpen() const override { return m_open; }
     void retranslate() override;
     QWidget* widget() override { return this; }
@@ -38,12 +38,14 @@ public:
 
     PageView* pageView() const { return m_view; }
     QString subjectName() const;
-    // The exact text of the page shown (empty when closed).
+    // A copy of the exact text of the page shown (empty when closed), for a caller that reaches
+    // the layer only as a QObject; the page view has the text itself.
     QByteArray pageText() const;
     QPushButton* printButton() const { return m_print; }
     QPushButton* savePdfButton() const { return m_savePdf; }
     QPushButton* closeButton() const { return m_close; }
-    // While a print or a PDF is being made, the two output buttons are off.
+    // While a print or a PDF is being made, the two output buttons are off (and while the page
+    // loads, so that no output catches it half-way).
     bool isBusy() const { return m_busy; }
 
 signals:
@@ -60,6 +62,7 @@ private:
     void savePdf();
     void finishOutput(bool ok, const char* failure);
     void setBusy(bool busy);
+    void updateOutputButtons();
 
     QWidget* m_host = nullptr;
     PrintPreviewServices m_services;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -28,8 +29,9 @@ class PrintPreviewLayer {
 public:
     virtual ~PrintPreviewLayer() = default;
 
-    // Opens the layer over its host with this page, replacing any page shown.
-    virtual void showPage(const QString& subjectName, const QString& html, const QString& pdfFileName) = 0;
+    // Opens the layer over its host with this page (UTF-8, taken over: a big project's page is
+    // never copied), replacing any page shown.
+    virtual void showPage(const QString& subjectName, std::string html, const QString& pdfFileName) = 0;
     virtual bool isOpen() const = 0;
     // Labels follow a change of the interface language.
     virtual void retranslate() = 0;
