@@ -3,14 +3,23 @@
 #include "app/window_composition.h"
 #include "host/host_context.h"
 #include "host/utf8_path.h"
+#include "ui/look/widgets/fonts.h"
 #include "ui/shell/single_instance.h"
 
 #include <QApplication>
+#include <QImageReader>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QThreadPool>
+
+#ifdef NIVORA_HAVE_FONTCONFIG
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -41,6 +50,19 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
 }
 
+void loadFontConfiguration()
+{
+#ifdef NIVORA_HAVE_FONTCONFIG
+    FcInit();
+#endif
+}
+
+// The system's font configuration loads on another thread while the application starts.
+std::shared_future<void> startLoadingFontConfiguration()
+{
+    return std::async(std::launch::async, loadFontConfiguration).share();
+}
+
 } // namespace
 
 int runWindowApplication(int argc, char** argv, const QStringList& files)
@@ -50,11 +72,22 @@ int runWindowApplication(int argc, char** argv, const QStringList& files)
     // Qt 6.4 follows the system's dark mode with a dark palette only when asked to.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "windows:darkmode=2");
 #endif
+    // Before the application, so that it loads while the application starts up; the interface
+    // fonts register once it is there.
+    const std::shared_future<void> fontConfiguration = startLoadingFontConfiguration();
     try {
         QApplication app(argc, argv);
+        // Work started on the application's threads ends before the application does: it uses
+        // the font database, which goes with the application.
+        const auto backgroundWork = qScopeGuard([] { QThreadPool::globalInstance()->waitForDone(); });
         QCoreApplication::setOrganizationName(QStringLiteral("Nivora"));
         QCoreApplication::setApplicationName(QStringLiteral("Nivora Outline"));
         QCoreApplication::setApplicationVersion(QStringLiteral(NIVORA_APP_VERSION));
+        // The fonts register on another thread while the single-instance check and the
+        // composition's first parts run; the picture decoders load after them, before the
+        // first note with a picture needs them.
+        startLoadingInterfaceFonts([] { (void)QImageReader::supportedImageFormats(); },
+                                   [fontConfiguration] { fontConfiguration.wait(); });
 
         // One running program per user and data folder: a second start brings the running
         // window forward and ends, so two processes never write one file or one draft store.

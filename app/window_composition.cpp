@@ -34,10 +34,20 @@
 
 namespace nivora {
 
+namespace {
+
+bool waitForInterfaceFonts()
+{
+    loadInterfaceFonts();
+    QApplication::setFont(interfaceFont(13));
+    return true;
+}
+
+} // namespace
+
 struct WindowComposition::Parts {
     explicit Parts(const HostContext& context)
-        : fonts((loadInterfaceFonts(), QApplication::setFont(interfaceFont(13)), true)),
-          worker(context, runHostCommand),
+        : worker(context, runHostCommand),
           host([this](std::string command, boost::json::value arguments,
                       HostAnswerHandler answer) { worker.submit(std::move(command), std::move(arguments), std::move(answer)); },
                [this](std::string name, HostTask task, HostAnswerHandler answer) {
@@ -47,9 +57,10 @@ struct WindowComposition::Parts {
           localisation(store, QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-')),
                        [this](HostDone<QString> done) { host.systemLocale(std::move(done)); }),
           templates(store),
+          colorScheme(systemColorSchemeSource()),
+          fonts(waitForInterfaceFonts()),
           dialogs(&window),
           downloads(dialogs),
-          colorScheme(systemColorSchemeSource()),
           state(startWorkspace(
                     store, [this](HostDone<std::vector<Project>> done) { host.loadExitDrafts(std::move(done)); },
                     [this](Workspace settled) { settle(std::move(settled)); }),
@@ -101,17 +112,19 @@ struct WindowComposition::Parts {
     }
     bool built = false;
     std::optional<Workspace> settledEarly;
-    bool fonts;
     QSettingsStore store;
     CommandWorker worker;
     HostApi host;
     Settings settings;
     Localisation localisation;
     TemplateLibrary templates;
+    std::unique_ptr<ColorSchemeSource> colorScheme;
+    // The interface fonts load on a background thread while the parts above are built. They
+    // are the application's font before the first widget is made, which then takes it as its own.
+    bool fonts;
     MainWindow window;
     QtDialogService dialogs;
     SaveDialogDownloads downloads;
-    std::unique_ptr<ColorSchemeSource> colorScheme;
     WorkspaceState state;
     QtTimers timers;
     FileWorkflows flows;

@@ -10,7 +10,8 @@ struct HostContext;
 
 // The composition root of the window program: builds, in one place and in this order, the
 // settings store, the settings, the localisation, the command worker and the host API, the
-// user templates, the main window with its dialogs, the state owner over the start-up
+// user templates, the colour-scheme source, the interface fonts (registered meanwhile on a
+// background thread), the main window with its dialogs, the state owner over the start-up
 // workspace, the file workflows and the window's view, and wires the window's close request
 // to the close flow. Files named on the command line open once start-up has settled.
 class WindowComposition {

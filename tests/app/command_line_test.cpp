@@ -180,6 +180,30 @@ TEST_F(CommandLine, TheWholeWindowStartsAndPaintsItsFirstFrame)
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
 
+TEST_F(CommandLine, ASecondStartHandsOverToTheRunningWindowAndEndsCleanly)
+{
+    const QString config = QString::fromStdString((folder.path() / "config").string());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("NIVORA_OUTLINE_DATA_DIR", QString::fromStdString((folder.path() / "data").string()));
+    env.insert("XDG_CONFIG_HOME", config);
+    env.insert("HOME", config);
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(NIVORA_OUTLINE_BINARY), {});
+    ASSERT_TRUE(first.waitForStarted());
+    // The running window stores its first-run marker once its start-up has settled.
+    const std::filesystem::path settings = folder.path() / "config" / "Nivora" / "Nivora Outline.conf";
+    for (int i = 0; i < 600 && !std::filesystem::exists(settings); ++i) first.waitForFinished(100);
+    ASSERT_TRUE(std::filesystem::exists(settings));
+
+    ProgramRun second = run({}, {}, "offscreen", {{"XDG_CONFIG_HOME", config}, {"HOME", config}});
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
 TEST_F(CommandLine, OutlineFilesOnTheCommandLineStartTheWindow)
 {
     // Not a subcommand: with no display the window's own start-up failure shows, not the usage.

@@ -100,13 +100,32 @@ TEST_F(ThemeTest, InterfaceFontsLoadWithADistinctFaceForEachWeight)
               QFontMetricsF(headingFont(15, QFont::Normal)).horizontalAdvance(sample));
 }
 
-TEST_F(ThemeTest, InterfaceFontFallsBackToJapaneseFamilies)
+TEST_F(ThemeTest, InterfaceFontsFallBackToTheInstalledJapaneseFamiliesInOrder)
 {
-    const QStringList families = interfaceFont(12).families();
-    ASSERT_GE(families.size(), 3);
-    EXPECT_TRUE(families.constFirst().startsWith("DM Sans"));
-    EXPECT_LT(families.indexOf("Noto Sans JP"), families.indexOf("Noto Sans CJK JP"));
-    EXPECT_GT(families.indexOf("Noto Sans JP"), 0);
+    // A family the system lacks is left out: it would only cost a search at every size.
+    const QString systemSans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const struct {
+        const char* name;
+        QFont font;
+        QString first;
+        QStringList japanese;
+        QStringList after;
+    } cases[] = {
+        {"interface", interfaceFont(12), "DM Sans", {"Noto Sans JP", "Noto Sans CJK JP"}, {systemSans}},
+        {"heading", headingFont(15), "Source Serif 4", {"Noto Serif JP", "Noto Serif CJK JP", "Noto Sans CJK JP"}, {}},
+    };
+    for (const auto& c : cases) {
+        QStringList expected;
+        for (const QString& family : c.japanese)
+            if (QFontDatabase::hasFamily(family)) expected.append(family);
+        expected += c.after;
+        const QStringList families = c.font.families();
+        ASSERT_GT(families.size(), expected.size()) << c.name;
+        EXPECT_TRUE(families.constFirst().startsWith(c.first)) << c.name;
+        EXPECT_EQ(families.mid(families.size() - expected.size()), expected) << c.name;
+        for (const QString& family : c.japanese)
+            if (!QFontDatabase::hasFamily(family)) EXPECT_FALSE(families.contains(family)) << c.name;
+    }
 }
 
 TEST_F(ThemeTest, EveryListedSymbolIsBundled)

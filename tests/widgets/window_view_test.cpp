@@ -520,3 +520,22 @@ TEST(WindowView, NoteLinksOpenTheTargetPaneOnItsAnchorAndWebLinksGoToTheHost)
     EXPECT_TRUE(QTest::qWaitFor([&] { return second->engine().selection().position == 4; }));
     EXPECT_EQ(second->engine().selection().position, 4);
 }
+
+TEST(WindowView, TheHeaderLabelsKeepTheirOwnFontsInEitherColourMode)
+{
+    application();
+    WindowRig rig({sample("p1")});
+    const auto fontsOf = [&] {
+        const QLabel* desktop = rig.view->header()->findChild<QLabel*>("brandDesktop");
+        const QLabel* saveState = rig.view->header()->findChild<QLabel*>("saveState");
+        return std::pair{desktop->font(), saveState->font()};
+    };
+    for (const char* mode : {"light", "dark", "light"}) {
+        rig.state().setColorMode(mode);
+        QApplication::processEvents();
+        const auto [desktop, saveState] = fontsOf();
+        EXPECT_EQ(desktop.pixelSize(), 8) << mode;
+        EXPECT_EQ(desktop.weight(), QFont::Bold) << mode;
+        EXPECT_EQ(saveState.pixelSize(), 11) << mode;
+    }
+}

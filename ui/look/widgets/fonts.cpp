@@ -6,10 +6,13 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QThreadPool>
 #include <QtGlobal>
 
 #include <cmath>
 #include <cstdlib>
+#include <future>
+#include <memory>
 
 static void initThemeFontResources()
 {
@@ -41,7 +44,20 @@ struct FamilyWeights {
 struct InterfaceFamilies {
     FamilyWeights sans{QStringLiteral("DM Sans"), {}};
     FamilyWeights serif{QStringLiteral("Source Serif 4"), {}};
+    // The Japanese fallbacks this system has. A family it lacks adds nothing to a font but a
+    // costly search at every font size that meets a character outside the first family.
+    QStringList sansFallbacks{QStringLiteral("Noto Sans JP"), QStringLiteral("Noto Sans CJK JP")};
+    QStringList serifFallbacks{QStringLiteral("Noto Serif JP"), QStringLiteral("Noto Serif CJK JP"),
+                               QStringLiteral("Noto Sans CJK JP")};
 };
+
+QStringList installedFamilies(const QStringList& wanted)
+{
+    QStringList present;
+    for (const QString& family : wanted)
+        if (QFontDatabase::hasFamily(family)) present.append(family);
+    return present;
+}
 
 InterfaceFamilies& interfaceFamilies()
 {
@@ -90,35 +106,74 @@ QFont familyFont(const FamilyWeights& family, const QStringList& fallbacks, QFon
     return font;
 }
 
+void registerInterfaceFonts(InterfaceFamilies& families)
+{
+    const QDir folder(QStringLiteral(":/theme/fonts"));
+    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
+        registerFontFile(folder.filePath(name), families);
+    families.sansFallbacks = installedFamilies(families.sansFallbacks);
+    families.serifFallbacks = installedFamilies(families.serifFallbacks);
+}
+
+struct FontLoading {
+    bool loaded = false;
+    std::future<void> pending;
+};
+
+// Touched from the GUI thread only; the background registration writes the families, which
+// are read after waiting for it.
+FontLoading& fontLoading()
+{
+    static FontLoading loading;
+    return loading;
+}
+
 } // namespace
+
+void startLoadingInterfaceFonts(std::function<void()> thenInBackground, std::function<void()> firstInBackground)
+{
+    FontLoading& loading = fontLoading();
+    if (loading.loaded || loading.pending.valid() || !qGuiApp) return;
+    initThemeFontResources();
+    auto registered = std::make_shared<std::promise<void>>();
+    loading.pending = registered->get_future();
+    QThreadPool::globalInstance()->start(
+        [registered, first = std::move(firstInBackground), then = std::move(thenInBackground)] {
+            if (first) first();
+            registerInterfaceFonts(interfaceFamilies());
+            registered->set_value();
+            if (then) then();
+        });
+}
 
 void loadInterfaceFonts()
 {
-    static bool loaded = false;
-    if (loaded || !qGuiApp) return;
-    loaded = true;
+    FontLoading& loading = fontLoading();
+    if (loading.loaded || !qGuiApp) return;
+    loading.loaded = true;
+    if (loading.pending.valid()) {
+        loading.pending.get();
+        return;
+    }
     initThemeFontResources();
-    const QDir folder(QStringLiteral(":/theme/fonts"));
-    for (const QString& name : folder.entryList(QDir::Files, QDir::Name))
-        registerFontFile(folder.filePath(name), interfaceFamilies());
+    registerInterfaceFonts(interfaceFamilies());
 }
 
 QFont interfaceFont(qreal pixelSize, QFont::Weight weight)
 {
     loadInterfaceFonts();
-    const QString systemSans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    return familyFont(interfaceFamilies().sans,
-                      {QStringLiteral("Noto Sans JP"), QStringLiteral("Noto Sans CJK JP"), systemSans},
+    const InterfaceFamilies& families = interfaceFamilies();
+    return familyFont(families.sans,
+                      families.sansFallbacks
+                          + QStringList{QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()},
                       QFont::SansSerif, pixelSize, weight);
 }
 
 QFont headingFont(qreal pixelSize, QFont::Weight weight)
 {
     loadInterfaceFonts();
-    return familyFont(
-        interfaceFamilies().serif,
-        {QStringLiteral("Noto Serif JP"), QStringLiteral("Noto Serif CJK JP"), QStringLiteral("Noto Sans CJK JP")},
-        QFont::Serif, pixelSize, weight);
+    const InterfaceFamilies& families = interfaceFamilies();
+    return familyFont(families.serif, families.serifFallbacks, QFont::Serif, pixelSize, weight);
 }
 
 } // namespace nivora

@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+#include <functional>
+
 namespace nivora {
 
 // Registers the bundled interface fonts (DM Sans 400/500/600/700, Source Serif 4 400/600/700)
@@ -9,12 +11,21 @@ namespace nivora {
 // call it themselves.
 void loadInterfaceFonts();
 
-// DM Sans at the given size and weight, then Noto Sans JP / Noto Sans CJK JP for Japanese, then
-// the system's sans-serif. A fractional pixel size is kept (set as points through the screen's
-// logical resolution).
+// Starts registering the bundled fonts on a background thread (the font database may be used
+// from any thread), so that the start-up does other work meanwhile; firstInBackground runs on
+// that thread before them, thenInBackground after them. loadInterfaceFonts, and so every font
+// function below, waits for the fonts only. Needs a running QGuiApplication; the thread is one of
+// the global thread pool's, which the caller waits for before the application goes.
+void startLoadingInterfaceFonts(std::function<void()> thenInBackground = {},
+                                std::function<void()> firstInBackground = {});
+
+// DM Sans at the given size and weight, then Noto Sans JP / Noto Sans CJK JP (those installed) for
+// Japanese, then the system's sans-serif. A fractional pixel size is kept (set as points through
+// the screen's logical resolution).
 QFont interfaceFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 
-// Source Serif 4, for the project heading; Japanese falls back to Noto Serif CJK JP.
+// Source Serif 4, for the project heading; Japanese falls back to Noto Serif JP / Noto Serif CJK JP
+// / Noto Sans CJK JP, those installed.
 QFont headingFont(qreal pixelSize, QFont::Weight weight = QFont::DemiBold);
 
 } // namespace nivora

@@ -273,6 +273,20 @@ void HeaderBar::setPalette(const Palette& palette)
 void HeaderBar::restyle()
 {
     const Palette& p = m_palette;
+    // The sheet first: fonts given after it are the ones the labels keep.
+    setStyleSheet(QStringLiteral("#headerBar { background: %1; border-bottom: 1px solid %2; }"
+                                 "#headerBar QLabel { color: %3; background: transparent; }"
+                                 "#headerBar QLabel#brandDesktop, #headerBar QLabel#saveState { color: %4; }"
+                                 "#headerBar QToolButton { color: %4; background: transparent; border: none;"
+                                 "  border-radius: 7px; padding: 0 8px; }"
+                                 "#headerBar QToolButton:hover { background: %5; color: %3; }"
+                                 "#headerBar QToolButton[open=\"true\"] { background: %6; color: %3; }"
+                                 "#headerBar QToolButton:focus { border: 1px solid %7; }"
+                                 "#headerBar #zoomBox { background: %8; border: 1px solid %2; border-radius: 8px; }"
+                                 "#headerBar #zoomBox QToolButton { padding: 0 4px; border-radius: 6px; }"
+                                 "#headerBar QToolButton#gear { padding: 0; }")
+                      .arg(p.chrome.name(), p.line.name(), p.ink.name(), p.muted.name(), p.lineSoft.name(),
+                           p.accentWash.name(), p.accent.name(), p.sheet.name()));
     static_cast<BrandMark*>(m_brandMark)->setAccent(p.accent);
     m_brandName->setText(
         QStringLiteral("<span style=\"font-size:15px; color:%1\">Nivora <b>Outline</b></span>").arg(p.ink.name()));
@@ -291,19 +305,6 @@ void HeaderBar::restyle()
     menuButton(HeaderMenuKind::Zoom)->setIconSize(QSize(11, 11));
     menuButton(HeaderMenuKind::Zoom)->setFont(interfaceFont(11.5, QFont::DemiBold));
     menuButton(HeaderMenuKind::Settings)->setIcon(symbolIcon(QStringLiteral("settings"), p.muted));
-    setStyleSheet(QStringLiteral("#headerBar { background: %1; border-bottom: 1px solid %2; }"
-                                 "#headerBar QLabel { color: %3; background: transparent; }"
-                                 "#headerBar QLabel#brandDesktop, #headerBar QLabel#saveState { color: %4; }"
-                                 "#headerBar QToolButton { color: %4; background: transparent; border: none;"
-                                 "  border-radius: 7px; padding: 0 8px; }"
-                                 "#headerBar QToolButton:hover { background: %5; color: %3; }"
-                                 "#headerBar QToolButton[open=\"true\"] { background: %6; color: %3; }"
-                                 "#headerBar QToolButton:focus { border: 1px solid %7; }"
-                                 "#headerBar #zoomBox { background: %8; border: 1px solid %2; border-radius: 8px; }"
-                                 "#headerBar #zoomBox QToolButton { padding: 0 4px; border-radius: 6px; }"
-                                 "#headerBar QToolButton#gear { padding: 0; }")
-                      .arg(p.chrome.name(), p.line.name(), p.ink.name(), p.muted.name(), p.lineSoft.name(),
-                           p.accentWash.name(), p.accent.name(), p.sheet.name()));
 }
 
 } // namespace nivora

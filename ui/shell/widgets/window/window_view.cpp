@@ -54,10 +54,9 @@ bool isTextField(const QWidget* widget)
 
 } // namespace
 
-WindowView::WindowView(WindowServices services, QWidget* parent) : QWidget(parent), m_services(std::move(services))
+WindowView::WindowView(WindowServices services, QWidget* parent) : FilledArea(parent), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("windowView"));
-    setAttribute(Qt::WA_StyledBackground);
     WorkspaceState& state = m_services.state;
     // The application's look first, so every widget below is polished once, in its colours.
     m_palette = &resolvedPalette(state.workspace().colorMode, m_services.colorScheme.prefersDark());
@@ -72,14 +71,15 @@ WindowView::WindowView(WindowServices services, QWidget* parent) : QWidget(paren
     m_tabs = new TabStrip(state, this);
     column->addWidget(m_tabs);
 
-    auto* work = new QWidget(this);
+    auto* work = new FilledArea(this);
+    m_workArea = work;
     work->setObjectName(QStringLiteral("workArea"));
     auto* workRow = new QHBoxLayout(work);
     workRow->setContentsMargins(0, 0, 0, 0);
     workRow->setSpacing(0);
     m_tree = new TreePane(state, work);
     m_divider = new PaneDivider(state, work);
-    m_noteColumn = new QWidget(work);
+    m_noteColumn = new FilledArea(work);
     m_noteColumn->setObjectName(QStringLiteral("noteColumn"));
     m_noteColumn->setMinimumWidth(0);
     auto* noteLayout = new QVBoxLayout(m_noteColumn);
@@ -331,8 +331,10 @@ void WindowView::applyPalette()
     m_widgetsStyled = m_palette;
     if (m_lookApplied != m_palette) applyApplicationLook(p);
     m_lookApplied = m_palette;
-    setStyleSheet(QStringLiteral("#windowView, #noteColumn { background: %1; } #workArea { background: %2; }")
-                      .arg(p.chrome.name(), p.panel.name()));
+    // Plain fills: a style sheet here would polish every widget of the window again.
+    setFill(p.chrome);
+    m_noteColumn->setFill(p.chrome);
+    m_workArea->setFill(p.panel);
     m_header->setPalette(p);
     m_tabs->setPalette(p);
     m_tree->setPalette(p);

@@ -2,6 +2,7 @@
 
 #include "ui/export/export_subject.h"
 #include "ui/look/palette.h"
+#include "ui/look/widgets/filled_area.h"
 #include "ui/shell/widgets/window/header_bar.h"
 #include "ui/shell/window_shortcuts.h"
 
@@ -41,7 +42,7 @@ struct WindowServices {
 // Everything inside the main window: header, tabs, work area (tree, divider, note, the search
 // results column), status line, and the layers above them (header menus, results panel,
 // prompts). It draws from the state and acts only through the state and the file workflows.
-class WindowView : public QWidget {
+class WindowView : public FilledArea {
     Q_OBJECT
 
 public:
@@ -112,7 +113,8 @@ private:
     TabStrip* m_tabs = nullptr;
     TreePane* m_tree = nullptr;
     PaneDivider* m_divider = nullptr;
-    QWidget* m_noteColumn = nullptr;
+    FilledArea* m_workArea = nullptr;
+    FilledArea* m_noteColumn = nullptr;
     QPointer<NotePane> m_note;
     QWidget* m_resultsColumn = nullptr;
     QWidget* m_results = nullptr;
