@@ -286,10 +286,11 @@ int main(int argc, char** argv)
     }
     printRow("spelling marks of the visible page", median(spelling), "16 ms", 0.016);
 
-    // Large HTML pastes: converted off the interface thread, then inserted in one step on it.
-    for (const std::size_t megabytes : {1, 4, 10}) {
+    // Large HTML pastes up to the limit: converted off the interface thread, then inserted in
+    // one step on it.
+    for (const std::size_t megabytes : {1, 2}) {
         std::string html;
-        for (int i = 0; html.size() < megabytes * 1'000'000; ++i)
+        for (int i = 0; html.size() + 200 < std::min<std::size_t>(megabytes * 1'000'000, kPasteLimitBytes); ++i)
             html += "<div class=\"message\"><p>Answer " + std::to_string(i)
                     + " with <b>bold</b> and <code>code</code> in a longer sentence of the reply.</p>"
                       "<ul><li>first point</li><li>second <i>point</i></li></ul></div>";

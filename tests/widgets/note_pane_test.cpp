@@ -158,6 +158,35 @@ TEST(NotePane, AnEmptyEditableNoteShowsThePlaceholderAndNothingIsReportedOnOpeni
     EXPECT_TRUE(locked.body()->placeholderText().isEmpty());
 }
 
+// A narrow pane puts the page search and theme selector under the toolbar instead of squeezing
+// the toolbar's buttons over each other; a wide one has them beside it.
+TEST(NotePane, ANarrowPaneMovesThePageSearchUnderTheToolbar)
+{
+    PaneRig rig({noteNode("a", "text")});
+    // In the window the pane's column may be narrower than the pane would ask for.
+    QWidget window;
+    window.resize(1000, 600);
+    rig.pane->setParent(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    for (const int width : {460, 900, 460}) {
+        SCOPED_TRACE(width);
+        rig.pane->setGeometry(0, 0, width, 600);
+        QCoreApplication::processEvents();
+        const QRect toolbar(rig.pane->toolbar()->mapTo(rig.pane.get(), QPoint()), rig.pane->toolbar()->size());
+        const QRect search(rig.pane->searchBar()->mapTo(rig.pane.get(), QPoint()), rig.pane->searchBar()->size());
+        EXPECT_GE(toolbar.width(), rig.pane->toolbar()->sizeHint().width()); // no button squeezed
+        EXPECT_LE(toolbar.right(), width);
+        if (width < 600) {
+            EXPECT_GT(search.top(), toolbar.bottom());
+        } else {
+            EXPECT_EQ(search.center().y() / 8, toolbar.center().y() / 8); // one row
+            EXPECT_GT(search.left(), toolbar.right());
+        }
+    }
+    rig.pane.reset(); // before the window that now owns it
+}
+
 TEST(NotePane, ALockedNoteIsReadOnlyYetSelectsAndFollowsALockChange)
 {
     PaneRig rig({noteNode("a", "hello", true)});

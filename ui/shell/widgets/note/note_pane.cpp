@@ -80,23 +80,32 @@ NotePane::NotePane(WorkspaceState& state, const std::string& nodeId, QWidget* pa
     column->setContentsMargins(24, 12, 24, 16);
     column->setSpacing(10);
 
-    auto* top = new QHBoxLayout;
-    top->setSpacing(8);
+    m_topRow = new QHBoxLayout;
+    m_topRow->setSpacing(8);
     m_toolbar = new NoteToolbar(translate, this);
-    top->addWidget(m_toolbar);
-    top->addStretch(1);
-    m_search = new NoteSearchBar(m_engine->document(), translate, this);
-    top->addWidget(m_search);
-    m_themeLabel = new QLabel(translate(QStringLiteral("表示")), this);
-    top->addWidget(m_themeLabel);
-    m_theme = new QComboBox(this);
+    m_topRow->addWidget(m_toolbar);
+    m_topRow->addStretch(1);
+    // The page search and the theme selector: beside the toolbar, or under it in a narrow pane.
+    m_pageTools = new QWidget(this);
+    auto* pageTools = new QHBoxLayout(m_pageTools);
+    pageTools->setContentsMargins(0, 0, 0, 0);
+    pageTools->setSpacing(8);
+    m_search = new NoteSearchBar(m_engine->document(), translate, m_pageTools);
+    pageTools->addWidget(m_search);
+    m_themeLabel = new QLabel(translate(QStringLiteral("表示")), m_pageTools);
+    pageTools->addWidget(m_themeLabel);
+    m_theme = new QComboBox(m_pageTools);
     m_theme->setObjectName(QStringLiteral("noteThemeSelector"));
     m_theme->setAccessibleName(m_themeLabel->text());
     m_themeLabel->setBuddy(m_theme);
     for (const NoteTheme& theme : kNoteThemes)
         m_theme->addItem(translate(QString::fromUtf8(theme.label)), QString::fromLatin1(theme.id));
-    top->addWidget(m_theme);
-    column->addLayout(top);
+    pageTools->addWidget(m_theme);
+    m_topRow->addWidget(m_pageTools);
+    column->addLayout(m_topRow);
+    m_secondRow = new QHBoxLayout;
+    m_secondRow->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_secondRow);
 
     // The pickers open between the toolbar and the sheet.
     m_nodeLinkPicker = new NodeLinkPicker(translate, this);
@@ -663,6 +672,29 @@ void NotePane::setPalette(const Palette& palette)
                       .arg(palette.chrome.name(), palette.sheet.name(), palette.line.name(), palette.ink.name()));
     m_search->setPalette(palette);
     applyTheme();
+}
+
+void NotePane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placePageTools();
+}
+
+void NotePane::placePageTools()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right();
+    const bool beside = room >= m_toolbar->sizeHint().width() + m_topRow->spacing() + m_pageTools->sizeHint().width();
+    if (beside == (m_topRow->indexOf(m_pageTools) >= 0)) return;
+    if (beside) {
+        // Deleting the second row's items leaves the widget itself alone.
+        while (QLayoutItem* item = m_secondRow->takeAt(0)) delete item;
+        m_topRow->addWidget(m_pageTools);
+    } else {
+        m_topRow->removeWidget(m_pageTools);
+        m_secondRow->addStretch(1);
+        m_secondRow->addWidget(m_pageTools);
+    }
 }
 
 } // namespace nivora

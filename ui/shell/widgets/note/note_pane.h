@@ -18,6 +18,8 @@ class QMenu;
 class QPropertyAnimation;
 class QTimer;
 
+class QHBoxLayout;
+
 namespace nivora {
 
 class AnchorPicker;
@@ -74,7 +76,14 @@ public:
     // The open mark context menu, if any.
     QMenu* markMenu() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // The page search and theme selector beside the toolbar when the pane is wide enough,
+    // else on a row of their own under it.
+    void placePageTools();
+
     const OutlineNode* node() const;
     // Lock, tags and theme as stored; a changed lock reloads the body.
     void followNode();
@@ -109,6 +118,9 @@ private:
     std::string m_themeShown;
     NoteToolbar* m_toolbar = nullptr;
     NoteSearchBar* m_search = nullptr;
+    QWidget* m_pageTools = nullptr;
+    QHBoxLayout* m_topRow = nullptr;
+    QHBoxLayout* m_secondRow = nullptr;
     QComboBox* m_theme = nullptr;
     QLabel* m_themeLabel = nullptr;
     QFrame* m_sheet = nullptr;
