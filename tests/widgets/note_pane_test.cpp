@@ -1011,6 +1011,27 @@ TEST(NotePanePaste, CtrlVOfAnImageInsertsItAndItsTextFlavourIsIgnored)
     EXPECT_NE(body.find("\"old\""), std::string::npos) << body;
 }
 
+// Typing while a pasted picture converts moves the place it goes to with the text.
+TEST(NotePanePaste, APictureConvertingWhileTypingGoesWhereItWasPasted)
+{
+    PaneRig rig({noteNode("a", "old")});
+    QTest::keyClick(rig.body(), Qt::Key_End, Qt::ControlModifier);
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data);
+    QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(rig.body(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(rig.body(), "x");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.storedBody().find("clipboardImage") != std::string::npos; }));
+    EXPECT_NE(rig.storedBody().find("\"xold\""), std::string::npos) << rig.storedBody();
+}
+
 TEST(NotePanePaste, ARefusedImageShowsWhyAndLeavesTheNoteAlone)
 {
     struct Case {

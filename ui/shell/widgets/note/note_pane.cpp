@@ -37,6 +37,7 @@
 #include <QPropertyAnimation>
 #include <QScrollBar>
 #include <QTimer>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -552,7 +553,13 @@ void NotePane::insertImages(std::vector<ImageFile> files, EditorSelection at, bo
     request.settings.jpegQuality = m_state.settings().jpegQuality();
     request.settings.keepNames = keepNames;
     request.settings.quantizeTransparentPng = m_state.settings().transparentPngQuantize();
-    startImageInsertion(std::move(request), this, [this, at](ImageInsertionOutcome outcome) {
+    // A cursor of the document follows the edits made while the pictures convert.
+    QTextCursor place(m_body->document());
+    const int last = m_body->document()->characterCount() - 1;
+    place.setPosition(std::clamp(at.anchor, 0, last));
+    place.setPosition(std::clamp(at.position, 0, last), QTextCursor::KeepAnchor);
+    startImageInsertion(std::move(request), this, [this, place](ImageInsertionOutcome outcome) {
+        const EditorSelection at{place.anchor(), place.position()};
         if (const auto* refusal = std::get_if<ImageInsertionRefusal>(&outcome)) {
             if (!m_dialogs) return;
             const Translate translate = m_state.translator();
