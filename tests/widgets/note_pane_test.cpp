@@ -988,15 +988,27 @@ TEST(NotePanePaste, AFlavourOverTheLimitFallsBackOrIsRefusedWithAMessage)
     }
 }
 
-TEST(NotePanePaste, CtrlVOfAnImageInsertsItAndItsTextFlavourIsIgnored)
+namespace {
+
+// A small red picture as PNG bytes.
+QByteArray redPng()
 {
-    PaneRig rig({noteNode("a", "old")});
     QImage picture(4, 3, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+} // namespace
+
+TEST(NotePanePaste, CtrlVOfAnImageInsertsItAndItsTextFlavourIsIgnored)
+{
+    PaneRig rig({noteNode("a", "old")});
+    const QByteArray png = redPng();
+    ASSERT_FALSE(png.isEmpty());
     auto* data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);
     data->setText(QStringLiteral("# not pasted"));
@@ -1016,12 +1028,7 @@ TEST(NotePanePaste, APictureConvertingWhileTypingGoesWhereItWasPasted)
 {
     PaneRig rig({noteNode("a", "old")});
     QTest::keyClick(rig.body(), Qt::Key_End, Qt::ControlModifier);
-    QImage picture(4, 3, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(picture.save(&buffer, "PNG"));
+    const QByteArray png = redPng();
     auto* data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);
     QGuiApplication::clipboard()->setMimeData(data);
