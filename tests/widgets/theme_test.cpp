@@ -113,6 +113,10 @@ TEST_F(ThemeTest, InterfaceFontsFallBackToTheInstalledJapaneseFamiliesInOrder)
     } cases[] = {
         {"interface", interfaceFont(12), "DM Sans", {"Noto Sans JP", "Noto Sans CJK JP"}, {systemSans}},
         {"heading", headingFont(15), "Source Serif 4", {"Noto Serif JP", "Noto Serif CJK JP", "Noto Sans CJK JP"}, {}},
+        // A node's icon text finds its emoji in the colour emoji family, named last.
+        {"icon", iconFont(13), "DM Sans", {"Noto Sans JP", "Noto Sans CJK JP"},
+         QStringList{systemSans} + (QFontDatabase::hasFamily("Noto Color Emoji") ? QStringList{"Noto Color Emoji"}
+                                                                                  : QStringList{})},
     };
     for (const auto& c : cases) {
         QStringList expected;

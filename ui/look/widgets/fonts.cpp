@@ -169,6 +169,21 @@ QFont interfaceFont(qreal pixelSize, QFont::Weight weight)
                       QFont::SansSerif, pixelSize, weight);
 }
 
+QFont iconFont(qreal pixelSize)
+{
+    QFont font = interfaceFont(pixelSize);
+#if defined(Q_OS_WIN)
+    static const QString emoji = QStringLiteral("Segoe UI Emoji");
+#elif defined(Q_OS_MACOS)
+    static const QString emoji = QStringLiteral("Apple Color Emoji");
+#else
+    static const QString emoji = QStringLiteral("Noto Color Emoji");
+#endif
+    static const bool installed = QFontDatabase::hasFamily(emoji);
+    if (installed) font.setFamilies(font.families() << emoji);
+    return font;
+}
+
 QFont headingFont(qreal pixelSize, QFont::Weight weight)
 {
     loadInterfaceFonts();

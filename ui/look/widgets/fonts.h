@@ -23,6 +23,10 @@ void startLoadingInterfaceFonts(std::function<void()> thenInBackground = {},
 // Japanese, then the system's sans-serif. A fractional pixel size is kept (set as points through
 // the screen's logical resolution).
 QFont interfaceFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+// The interface font for a node's icon text (mostly emoji): the system's colour emoji family is
+// named after the interface families, so an emoji is found there at once instead of at the end
+// of a search through every installed family.
+QFont iconFont(qreal pixelSize);
 
 // Source Serif 4, for the project heading; Japanese falls back to Noto Serif JP / Noto Serif CJK JP
 // / Noto Sans CJK JP, those installed.

@@ -79,7 +79,7 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->drawPixmap(QRect(g.icon.center().x() - size / 2, g.icon.center().y() - size / 2, size, size),
                             symbol(QStringLiteral("file-text"), m_palette.muted, size, ratio));
     } else {
-        QFont emoji = interfaceFont(iconGrows ? 15 : 13);
+        QFont emoji = iconFont(iconGrows ? 15 : 13);
         painter->setFont(emoji);
         painter->setPen(m_palette.ink);
         painter->drawText(g.icon.adjusted(-4, 0, 4, 0), Qt::AlignCenter | Qt::TextSingleLine, icon);
