@@ -5,9 +5,7 @@
 #include "ui/images/image_data_url.h"
 #include "ui/images/image_decode.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QTextBlock>
 #include <QTextFragment>
 #include <QUrl>
@@ -65,15 +63,7 @@ QImage decodeForDisplay(std::string_view src, int maxWidth)
 {
     const auto bytes = decodeDataUrl(src);
     if (!bytes) return {};
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize natural = reader.size();
-    if (natural.isValid() && !isAcceptableImageSize(natural.width(), natural.height())) return {};
-    if (natural.isValid() && natural.width() > maxWidth && maxWidth > 0)
-        reader.setScaledSize(natural.scaled(maxWidth, natural.height(), Qt::KeepAspectRatio));
-    return reader.read();
+    return decodeToFit(*bytes, QSize(maxWidth, 0));
 }
 } // namespace
 

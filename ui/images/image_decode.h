@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 
 #include <cstdint>
 
@@ -22,5 +23,11 @@ inline constexpr const char* kImageUnreadable = "画像を読み込めません�
 Result<QImage> decodeImage(const QByteArray& bytes);
 
 bool isAcceptableImageSize(std::int64_t width, std::int64_t height);
+
+// The picture scaled down, proportions kept, to fit `box` (a side of 0 or less does not limit),
+// decoded at that size where the format can (JPEG), so a large photograph is never whole in
+// memory; `scaleQuality` as QImageReader takes it. A null picture when it cannot be read or has
+// more than kMaxImagePixels pixels.
+QImage decodeToFit(const QByteArray& bytes, QSize box, int scaleQuality = -1);
 
 } // namespace nivora

@@ -86,14 +86,7 @@ SpellingMarks::SpellingMarks(QTextEdit& view, const SpellChecker* checker)
     m_slice.setSingleShot(true);
     m_slice.setInterval(0);
     connect(&m_pause, &QTimer::timeout, this, &SpellingMarks::startCheck);
-    connect(&m_slice, &QTimer::timeout, this, [this] {
-        QElapsedTimer clock;
-        clock.start();
-        if (checkSlice(clock, kSliceMs))
-            finishCheck();
-        else
-            m_slice.start();
-    });
+    connect(&m_slice, &QTimer::timeout, this, &SpellingMarks::runSlice);
     for (QScrollBar* bar : {view.verticalScrollBar(), view.horizontalScrollBar()})
         connect(bar, &QScrollBar::valueChanged, this, [this] { schedule(kScrollPauseMs); });
     view.viewport()->installEventFilter(this);
@@ -185,6 +178,11 @@ void SpellingMarks::startCheck()
     std::tie(m_checkFrom, m_checkTo) = shownRange(*m_view, m_view->viewport()->height() / 4);
     m_nextBlockPosition = m_document->findBlock(m_checkFrom).position();
     m_found.clear();
+    runSlice();
+}
+
+void SpellingMarks::runSlice()
+{
     QElapsedTimer clock;
     clock.start();
     if (checkSlice(clock, kSliceMs))

@@ -72,6 +72,8 @@ private:
     void schedule(int pauseMs);
     void startCheck();
     // Checks blocks until the page is done or the slice's time is up; true when done.
+    // One slice, then the next on a later turn until the page is done.
+    void runSlice();
     bool checkSlice(const QElapsedTimer& clock, qint64 budgetMs);
     void finishCheck();
     void clearMarks();

@@ -3,9 +3,7 @@
 #include "ui/images/image_data_url.h"
 #include "ui/images/image_decode.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 
 #include <functional>
 
@@ -13,24 +11,8 @@ namespace nivora {
 
 QImage decodeThumbnail(const QByteArray& bytes, QSize box)
 {
-    QByteArray data = bytes; // shared, not copied
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(400);
-    const QSize natural = reader.size();
-    if (natural.isValid()) {
-        if (!isAcceptableImageSize(natural.width(), natural.height())) return {};
-        const QSize fitted = natural.scaled(box, Qt::KeepAspectRatio);
-        if (fitted.width() < natural.width()) {
-            reader.setScaledSize(fitted.expandedTo(QSize(1, 1)));
-            reader.setQuality(75);
-        }
-    }
-    QImage image;
-    if (!reader.read(&image)) return {};
-    return image;
+    // Thumbnails favour speed over the finest scaling.
+    return decodeToFit(bytes, box, 75);
 }
 
 GalleryThumbnails::GalleryThumbnails(QSize box, QObject* parent)
