@@ -437,7 +437,7 @@ TEST(NoteBodyLook, TableCellsAreAtLeastNinetyWideLongCellsWrapAndAWideTableScrol
         rule += "---|";
         cells += " " + std::to_string(i) + " |";
     }
-    const std::string markdown = "| a | b | c |\n|---|---|---|\n| 1 | 2 | 3 |\n\n"
+    const std::string markdown = "| abcdefg | b | c |\n|---|---|---|\n| 1 | 2 | 3 |\n\n"
                                  "| x | text | y |\n|---|---|---|\n| 1 | " + words + " | 2 |\n\n";
     PaneRig rig({noteNode("a", markdown), noteNode("b", wide + "\n" + rule + "\n" + cells + "\n")});
     QSignalSpy notes(&rig.owner.state, &WorkspaceState::noteChanged);
@@ -459,10 +459,11 @@ TEST(NoteBodyLook, TableCellsAreAtLeastNinetyWideLongCellsWrapAndAWideTableScrol
     EXPECT_GT(widths(1)[1], 300);
     EXPECT_EQ(rig.body()->horizontalScrollBar()->maximum(), 0);
 
-    // A larger text size widens nothing below the minimum and still fits.
+    // A larger text size is measured again: the first column's word no longer fits in 90.
     rig.owner.state.setZoom(200);
     QCoreApplication::processEvents();
     for (int width : widths(0)) EXPECT_GE(width, 90);
+    EXPECT_GT(widths(0)[0], 110);
     EXPECT_EQ(rig.body()->horizontalScrollBar()->maximum(), 0);
 
     // Measuring and widening columns is no edit.

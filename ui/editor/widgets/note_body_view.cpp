@@ -189,6 +189,7 @@ void NoteBodyView::setTextSize(qreal pixels, int tabWidth)
     setFont(f);
     document()->setDefaultFont(f);
     m_look->setBasePixels(f.pixelSize());
+    m_tables->refitAll();
     setTabStopDistance(tabWidth * QFontMetricsF(f).horizontalAdvance(QLatin1Char('0')));
 }
 

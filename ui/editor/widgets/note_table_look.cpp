@@ -9,7 +9,9 @@
 #include <QTextLayout>
 #include <QTextTable>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nivora {
 
@@ -19,17 +21,46 @@ NoteTableLook::NoteTableLook(QTextDocument& document) : QObject(&document), m_do
     m_pending.setSingleShot(true);
     m_pending.setInterval(0);
     connect(&m_pending, &QTimer::timeout, this, &NoteTableLook::fit);
-    connect(&document, &QTextDocument::contentsChange, &m_pending, qOverload<>(&QTimer::start));
-    // Zoom and the lazy layout of a long note reach tables without a contents change.
-    connect(document.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, &m_pending,
-            qOverload<>(&QTimer::start));
+    connect(&document, &QTextDocument::contentsChange, this, &NoteTableLook::changed);
+    // The lazy layout of a long note reaches tables without a contents change.
+    connect(document.documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        if (m_waiting.isEmpty()) return;
+        m_stale += m_waiting;
+        m_waiting.clear();
+        m_pending.start();
+    });
 }
 
 void NoteTableLook::setTextWidth(double width)
 {
     if (width == m_textWidth) return;
     m_textWidth = width;
-    m_pending.start();
+    markAll();
+}
+
+void NoteTableLook::refitAll()
+{
+    markAll();
+}
+
+void NoteTableLook::markAll()
+{
+    m_stale.clear();
+    m_waiting.clear();
+    for (QTextFrame* frame : m_document.rootFrame()->childFrames())
+        if (auto* table = qobject_cast<QTextTable*>(frame)) m_stale.append(table);
+    if (!m_stale.isEmpty()) m_pending.start();
+}
+
+void NoteTableLook::changed(int from, int /*removed*/, int added)
+{
+    const int to = from + std::max(added, 1);
+    for (QTextFrame* frame : m_document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table || table->lastPosition() < from || table->firstPosition() > to) continue;
+        if (!m_stale.contains(table)) m_stale.append(table);
+    }
+    if (!m_stale.isEmpty()) m_pending.start();
 }
 
 void NoteTableLook::fit()
@@ -39,12 +70,12 @@ void NoteTableLook::fit()
     // Neither the engine (change reports, stored body) nor the view's text signals hear of it;
     // the layout still follows, as it is told directly.
     const QSignalBlocker quiet(&m_document);
-    const QList<QTextFrame*> frames = m_document.rootFrame()->childFrames();
-    for (QTextFrame* frame : frames)
-        if (auto* table = qobject_cast<QTextTable*>(frame)) fitTable(*table);
+    const QList<QPointer<QTextTable>> stale = std::exchange(m_stale, {});
+    for (const QPointer<QTextTable>& table : stale)
+        if (table && !fitTable(*table) && !m_waiting.contains(table)) m_waiting.append(table);
 }
 
-void NoteTableLook::fitTable(QTextTable& table)
+bool NoteTableLook::fitTable(QTextTable& table)
 {
     QTextTableFormat format = table.format();
     // A column's width holds its cells' padding; their borders come on top of it.
@@ -59,7 +90,7 @@ void NoteTableLook::fitTable(QTextTable& table)
                 if (!block.isValid()) continue;
                 const QTextLayout* layout = block.layout();
                 // Not laid out yet: measured when the layout gets there.
-                if (!layout || layout->lineCount() == 0) return;
+                if (!layout || layout->lineCount() == 0) return false;
                 const QTextBlockFormat blockFormat = block.blockFormat();
                 const double margins = blockFormat.leftMargin() + blockFormat.rightMargin()
                                        + blockFormat.indent() * m_document.indentWidth() + std::abs(blockFormat.textIndent());
@@ -73,9 +104,10 @@ void NoteTableLook::fitTable(QTextTable& table)
     QList<QTextLength> constraints;
     for (double width : fitColumns(needs, room, kMinimumCellWidth))
         constraints.append(QTextLength(QTextLength::FixedLength, std::ceil(width)));
-    if (constraints == format.columnWidthConstraints()) return;
+    if (constraints == format.columnWidthConstraints()) return true;
     format.setColumnWidthConstraints(constraints);
     table.setFormat(format);
+    return true;
 }
 
 } // namespace nivora

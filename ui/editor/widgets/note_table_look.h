@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
+#include <QTextTable>
 #include <QTimer>
 
 class QTextDocument;
-class QTextTable;
 
 namespace nivora {
 
@@ -24,15 +26,24 @@ public:
 
     // The room a table of the note has: the text area's width.
     void setTextWidth(double width);
-    // Fits every table whose cells are laid out now (later ones follow as the layout reaches them).
+    // Every table again (after a change of the text size).
+    void refitAll();
+    // Fits the tables changed since the last fit whose cells are laid out now (the others
+    // follow as the layout reaches them).
     void fit();
 
 private:
-    void fitTable(QTextTable& table);
+    void changed(int from, int removed, int added);
+    void markAll();
+    // False when the table's cells are not laid out yet.
+    bool fitTable(QTextTable& table);
 
     QTextDocument& m_document;
     QTimer m_pending;
     double m_textWidth = 0;
+    // Only changed tables are measured again: a keystroke elsewhere costs no table.
+    QList<QPointer<QTextTable>> m_stale;
+    QList<QPointer<QTextTable>> m_waiting; // changed, but not laid out yet
 };
 
 } // namespace nivora
