@@ -223,9 +223,13 @@ TEST(EditorEngine, CursorFiguresAtTheEndAreTheNotesTotals)
     const char* bodies[] = {
         "a\n\n| h1 | h2 | h3 |\n| --- | --- | --- |\n| 1 | 2 | 3 |\n| x **y** | z\\\nw | v |\n\nend‸",
         "- a\n- b\n\n> q\n\n```\nc\nd\n```\n\ne‸",
+        // Ending in a table: the cursor goes to the paragraph the editor keeps after it.
+        "x\n\n| a | b |\n| --- | --- |\n| c‸ | d |",
     };
     for (const char* body : bodies) {
         EditorFixture f(body);
+        const int end = f.engine->document().characterCount() - 1;
+        f.engine->setSelection(end, end);
         NoteTotals totals;
         withBodyValue(f.engine->currentBody(), [&](const boost::json::value& value) { totals = noteTotals(value); });
         const EditorCursorMetrics metrics = f.engine->cursorMetrics();
