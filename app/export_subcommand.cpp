@@ -5,7 +5,9 @@
 #include "host/host_context.h"
 #include "host/json_text.h"
 #include "host/key_cache.h"
+#include "host/outline_database.h"
 #include "host/outline_file_commands.h"
+#include "host/outline_file_reader.h"
 #include "host/record_json.h"
 #include "ui/export/export_subject.h"
 #include "ui/export/markdown_export.h"
@@ -14,29 +16,43 @@
 #include <algorithm>
 #include <istream>
 #include <optional>
+#include <unordered_map>
 
 namespace nivora {
 
 namespace {
 
-Result<Project> readProject(const std::string& path, bool passwordFromStdin, CliStreams& io)
+std::optional<std::string> passwordLine(bool fromStdin, CliStreams& io)
 {
-    if (hasExtension(path, {"nvx"})) {
-        std::optional<std::string> password;
-        if (passwordFromStdin) {
-            std::string line;
-            std::getline(io.in, line);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            password = std::move(line);
-        }
-        KeyCache cache;
-        return loadNvx(HostContext::system(&cache), path, password);
-    }
+    if (!fromStdin) return std::nullopt;
+    std::string line;
+    std::getline(io.in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+Result<Project> readProjectJson(const std::string& path, CliStreams& io)
+{
     Result<std::string> text = readCliInput(path, io);
     if (!text) return text.failure();
     Result<boost::json::value> json = parseJsonText(*text);
     if (!json) return fail("the project file is not JSON: " + json.error());
     return projectFromJson(*json);
+}
+
+// The position of the node with this id; of several (a damaged file), the first in tree order
+// when the nodes are in stored order, as a load would have chosen it.
+std::optional<std::size_t> nodeIndex(const Project& project, const std::string& id, bool storedOrder)
+{
+    std::optional<std::size_t> chosen;
+    const NodeList& nodes = project.nodes;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].id != id) continue;
+        if (!chosen) chosen = i;
+        else if (!storedOrder) break;
+        else if (treeOrder(nodes[i], nodes[*chosen])) chosen = i;
+    }
+    return chosen;
 }
 
 int runExport(const std::vector<std::string>& arguments, CliStreams& io)
@@ -62,26 +78,68 @@ int runExport(const std::vector<std::string>& arguments, CliStreams& io)
     if (passwordFromStdin && !hasExtension(positional[1], {"nvx"}))
         return usageError(io, "export: --password-stdin is for outline files");
 
-    Result<Project> project = readProject(positional[1], passwordFromStdin, io);
-    if (!project) return cliFailure(io, project.error());
+    // An outline file is read a node at a time as the export reaches each one, so that its notes
+    // are never all in memory; project JSON is read whole.
+    std::optional<OutlineFileReader> file;
+    Result<Project> project = Project();
+    const std::string& path = positional[1];
+    if (hasExtension(path, {"nvx"})) {
+        KeyCache cache;
+        Result<OutlineFileReader> opened = OutlineFileReader::open(HostContext::system(&cache), path,
+                                                                    passwordLine(passwordFromStdin, io));
+        if (!opened) return cliFailure(io, opened.error());
+        file.emplace(std::move(*opened));
+        project = file->outline();
+    } else {
+        project = readProjectJson(path, io);
+        if (!project) return cliFailure(io, project.error());
+    }
+
     ExportScope scope = ExportScope::Whole;
+    std::size_t selected = 0;
     if (node) {
-        const bool known = std::any_of(project->nodes.begin(), project->nodes.end(),
-                                       [&](const OutlineNode& n) { return n.id == *node; });
-        if (!known) return cliFailure(io, "no node with id " + *node);
+        const std::optional<std::size_t> index = nodeIndex(*project, *node, file.has_value());
+        if (!index) return cliFailure(io, "no node with id " + *node);
         project->selectedId = *node;
+        selected = *index;
         scope = ExportScope::Node;
     }
     const Project subject = exportSubject(*project, scope);
     project = Project(); // the subject shares its nodes
+
+    // A file's node is read when the walk reaches it; the subject's nodes stand where the
+    // file's do (the whole tree in the same order, or the one selected node).
+    std::optional<Error> failure;
+    NodeSupply supply;
+    std::unordered_map<const OutlineNode*, std::size_t> indexOf;
+    if (file) {
+        if (scope == ExportScope::Whole) {
+            indexOf.reserve(subject.nodes.size());
+            for (const OutlineNode& place : subject.nodes) indexOf.emplace(&place, indexOf.size());
+        }
+        supply = [&](const OutlineNode& place) -> const OutlineNode* {
+            const auto found = indexOf.find(&place);
+            Result<const OutlineNode*> read = file->node(found == indexOf.end() ? selected : found->second);
+            if (!read) {
+                failure = read.failure();
+                return nullptr;
+            }
+            return *read;
+        };
+    }
     // Written as it is made: the whole export never exists as one string.
     const TextSink sink = [&io](std::string_view piece) {
         if (io.out) io.out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
     };
-    if (positional[0] == "md")
-        writeProjectMarkdown(subject, sink);
-    else
-        writeProjectHtml(subject, sink);
+    const bool whole = positional[0] == "md" ? writeProjectMarkdown(subject, sink, supply)
+                                             : writeProjectHtml(subject, sink, supply);
+    // A damaged row anywhere in the file fails the export as it fails a load, even a row the
+    // export did not need; the text already written stays written, as with any stream.
+    if (whole && file) {
+        if (Result<void> rest = file->readRemaining(); !rest) failure = rest.failure();
+    }
+    io.out.flush();
+    if (failure) return cliFailure(io, failure->message);
     io.out.flush();
     if (!io.out) return cliFailure(io, "could not write to standard output");
     return kExitSuccess;

@@ -265,10 +265,11 @@ int peakOnly(const std::string& kind)
     return 0;
 }
 
-void printGoal(const char* what, double figure, const char* unit, const char* formula, double goal)
+void printGoal(const char* what, double figure, const char* unit, const char* formula, double goal,
+               bool isGoal = true)
 {
-    std::printf("  %-34s %10.1f %s   goal %-26s %10.1f %s   %5.2f  %s\n", what, figure, unit, formula, goal, unit,
-                figure / goal, figure <= goal ? "PASS" : "OVER");
+    std::printf("  %-34s %10.1f %s   %s %-26s %10.1f %s   %5.2f  %s\n", what, figure, unit, isGoal ? "goal" : "vs  ",
+                formula, goal, unit, figure / goal, !isGoal ? "(no goal)" : figure <= goal ? "PASS" : "OVER");
 }
 
 Project bigProject()
@@ -337,14 +338,11 @@ void measureCommandLine()
     const double fileBytes = static_cast<double>(std::filesystem::file_size(file));
 
     KeyCache::Salt salt{};
-    const Timed k = bestTimes(3, [&] { (void)deriveSqlcipherKey(defaultHostSettings().fileKey, salt); });
     const std::vector<bench::NodeRow> rows = bench::serialisedRows(project);
     const std::string rawKey = bench::randomRawKey();
     const std::string rawPath = scratch.file("raw.db");
     bench::insertRows(rawPath, rawKey, project, rows);
     std::uint64_t checksum = 0;
-    const Timed r = bestTimes(3, [&] { checksum += bench::selectRows(rawPath, rawKey); });
-    const Timed p = bestTimes(3, [&] { return bench::parseBodies(rows); });
 
     // Another build of the program may be measured against the same baselines.
     const char* other = std::getenv("NIVORA_BENCH_OUTLINE_BINARY");
@@ -355,8 +353,14 @@ void measureCommandLine()
         std::string what;
         std::vector<std::string> arguments;
         std::function<std::string()> output;
+        Timed w;
+        ChildRun best;
+        std::size_t outputBytes = 0;
+        bool failed = false;
+        // The load's answer is shown against the export's formula for comparison only.
+        bool isGoal = true;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"export md", {binary, "export", "md", file}, [&] { return projectToMarkdown(project); }},
         {"export html", {binary, "export", "html", file}, [&] { return projectToHtml(project); }},
         {"call load_nvx",
@@ -365,37 +369,61 @@ void measureCommandLine()
              std::string text;
              writeProjectJsonText(project, [&text](std::string_view piece) { text.append(piece); });
              return text;
-         }},
+         },
+         {},
+         {},
+         0,
+         false,
+         false},
     };
-    for (const Case& c : cases) {
+    for (Case& c : cases) {
         const std::string output = c.output();
-        const Timed w = bestTimes(3, [&] {
+        c.outputBytes = output.size();
+        c.w = bestTimes(3, [&] {
             std::FILE* null = std::fopen("/dev/null", "wb");
             std::fwrite(output.data(), 1, output.size(), null);
             std::fclose(null);
         });
-        ChildRun best;
-        best.seconds = best.cpuSeconds = 1e300;
-        for (int run = 0; run < 3; ++run) {
+        c.best.seconds = c.best.cpuSeconds = 1e300;
+    }
+    // Baselines and programs take turns, round by round, so that a machine that speeds up or
+    // slows down during the run moves both alike; each figure is its best round.
+    Timed k, r, p;
+    const auto keepBest = [](Timed& best, const Timed& one) {
+        best.wall = std::min(best.wall, one.wall);
+        best.cpu = std::min(best.cpu, one.cpu);
+    };
+    for (int round = 0; round < 3; ++round) {
+        keepBest(k, bestTimes(1, [&] { (void)deriveSqlcipherKey(defaultHostSettings().fileKey, salt); }));
+        keepBest(r, bestTimes(1, [&] { checksum += bench::selectRows(rawPath, rawKey); }));
+        keepBest(p, bestTimes(1, [&] { return bench::parseBodies(rows); }));
+        for (Case& c : cases) {
             const ChildRun one = runChild(c.arguments);
             if (!one.ok) {
-                std::printf("  %s failed\n", c.what.c_str());
-                return;
+                c.failed = true;
+                continue;
             }
-            best.seconds = std::min(best.seconds, one.seconds);
-            best.cpuSeconds = std::min(best.cpuSeconds, one.cpuSeconds);
-            best.peakKiB = run == 0 ? one.peakKiB : std::min(best.peakKiB, one.peakKiB);
+            c.best.seconds = std::min(c.best.seconds, one.seconds);
+            c.best.cpuSeconds = std::min(c.best.cpuSeconds, one.cpuSeconds);
+            c.best.peakKiB = round == 0 ? one.peakKiB : std::min(c.best.peakKiB, one.peakKiB);
         }
+    }
+    for (const Case& c : cases) {
+        if (c.failed) {
+            std::printf("  %s failed\n", c.what.c_str());
+            continue;
+        }
+        const Timed& w = c.w;
         std::printf("  baselines (wall / processor): K %.1f / %.1f ms   R %.1f / %.1f ms   P %.1f / %.1f ms   W %.1f / "
                     "%.1f ms (%.1f MB of output)\n",
                     k.wall * 1000, k.cpu * 1000, r.wall * 1000, r.cpu * 1000, p.wall * 1000, p.cpu * 1000,
-                    w.wall * 1000, w.cpu * 1000, output.size() / 1048576.0);
+                    w.wall * 1000, w.cpu * 1000, c.outputBytes / 1048576.0);
         const std::string what = "nivora-outline " + c.what;
-        printGoal(what.c_str(), best.seconds * 1000, "ms", "K + 1.3 R + P + 1.2 W",
-                  (k.wall + 1.3 * r.wall + p.wall + 1.2 * w.wall) * 1000);
-        printGoal("  in processor time", best.cpuSeconds * 1000, "ms", "K + 1.3 R + P + 1.2 W",
-                  (k.cpu + 1.3 * r.cpu + p.cpu + 1.2 * w.cpu) * 1000);
-        printGoal("  peak memory (whole process)", best.peakKiB / 1024.0, "MB", "1.5 x file size",
+        printGoal(what.c_str(), c.best.seconds * 1000, "ms", "K + 1.3 R + P + 1.2 W",
+                  (k.wall + 1.3 * r.wall + p.wall + 1.2 * w.wall) * 1000, c.isGoal);
+        printGoal("  in processor time", c.best.cpuSeconds * 1000, "ms", "K + 1.3 R + P + 1.2 W",
+                  (k.cpu + 1.3 * r.cpu + p.cpu + 1.2 * w.cpu) * 1000, c.isGoal);
+        printGoal("  peak memory (whole process)", c.best.peakKiB / 1024.0, "MB", "1.5 x file size",
                   1.5 * fileBytes / 1048576.0);
     }
     if (checksum == 0) std::printf("  (the baseline read nothing)\n");

@@ -72,6 +72,11 @@ Body Body::ofValue(json::value value)
     return body;
 }
 
+Body Body::parsedForOneRead(std::string_view text)
+{
+    return ofValue(parsedOrNull(text, json::make_shared_resource<json::monotonic_resource>()));
+}
+
 Body Body::ofJsonText(std::string text)
 {
     auto data = std::make_shared<Data>();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nivora {
@@ -30,6 +31,9 @@ public:
     // A body as stored: JSON text, parsed when first read as a value (a file's thousands of
     // notes are mostly never opened). Text that is not JSON reads as null.
     static Body ofJsonText(std::string text);
+    // Stored text parsed at once into an arena the value owns: for a body read once and then
+    // dropped (an export reading a file), which so needs no copy of its text.
+    static Body parsedForOneRead(std::string_view text);
 
     explicit operator bool() const { return bool(m_data); }
     // The whole value; for a body made of elements it is built once, on first use.

@@ -39,8 +39,6 @@ constexpr const char* kPasswordRequired = "PASSWORD_REQUIRED:パスワードで�
 constexpr const char* kSchemaFailed = "保存形式を初期化できませんでした: ";
 constexpr const char* kNotOutlineFile = "Nivora Outlineファイルとして認識できません。";
 constexpr const char* kProjectUnreadable = "プロジェクト情報を読み込めませんでした: ";
-constexpr const char* kNodesUnreadable = "ノードを読み込めませんでした: ";
-constexpr const char* kNoNodes = "ノードが存在しないため開けません。";
 
 // Deep bodies (lists nested many levels) are ordinary notes; the parser's default limit of
 // 32 would silently turn them into null bodies.
@@ -192,16 +190,14 @@ std::vector<std::string> tagsFrom(std::optional<json::value> parsed)
     return tags;
 }
 
-// NULL parents first, then parent ids in byte order (code point order for UTF-8), then
-// order_index; rows that tie keep their stored order.
+} // namespace
+
 bool treeOrder(const OutlineNode& a, const OutlineNode& b)
 {
     if (a.parentId.has_value() != b.parentId.has_value()) return !a.parentId.has_value();
     if (a.parentId && *a.parentId != *b.parentId) return *a.parentId < *b.parentId;
     return a.orderIndex < b.orderIndex;
 }
-
-} // namespace
 
 // The nodes table as this program makes it: the twelve columns under their names, no other
 // column that "rowid" could name, and no trigger that could write rows of its own.
@@ -311,10 +307,8 @@ Result<void> writeProjectRows(sqlite3* db, const Project& project, bool password
     return {};
 }
 
-Result<ProjectRows> readProjectRows(sqlite3* db, FileRowsRecord* seen)
+Result<void> readProjectHeader(sqlite3* db, ProjectRows& rows)
 {
-    ProjectRows rows;
-
     auto metadataValue = [db](const char* sql) -> std::optional<std::string> {
         Result<Statement> query = Statement::prepare(db, sql);
         if (!query || query->step() != SQLITE_ROW || query->columnType(0) != SQLITE_TEXT) return std::nullopt;
@@ -328,27 +322,70 @@ Result<ProjectRows> readProjectRows(sqlite3* db, FileRowsRecord* seen)
     rows.passwordProtected = metadataValue("SELECT value FROM metadata WHERE key = 'password_protected'")
         == std::optional<std::string>("1");
 
-    {
-        Result<Statement> project = Statement::prepare(db,
-                                                       "SELECT id, name, selected_id, updated_at FROM project LIMIT 1");
-        if (!project) return fail(kProjectUnreadable + project.error());
-        const int rc = project->step();
-        if (rc == SQLITE_DONE) return fail(std::string(kProjectUnreadable) + "the project table has no row");
-        if (rc != SQLITE_ROW) return fail(kProjectUnreadable + databaseError(db));
-        RowReader reader(*project);
-        if (!reader.text(0, "id", rows.id) || !reader.text(1, "name", rows.name)
-            || !reader.text(2, "selected_id", rows.selectedId) || !reader.text(3, "updated_at", rows.updatedAt))
-            return fail(kProjectUnreadable + reader.error());
-    }
+    Result<Statement> project = Statement::prepare(db, "SELECT id, name, selected_id, updated_at FROM project LIMIT 1");
+    if (!project) return fail(kProjectUnreadable + project.error());
+    const int rc = project->step();
+    if (rc == SQLITE_DONE) return fail(std::string(kProjectUnreadable) + "the project table has no row");
+    if (rc != SQLITE_ROW) return fail(kProjectUnreadable + databaseError(db));
+    RowReader reader(*project);
+    if (!reader.text(0, "id", rows.id) || !reader.text(1, "name", rows.name)
+        || !reader.text(2, "selected_id", rows.selectedId) || !reader.text(3, "updated_at", rows.updatedAt))
+        return fail(kProjectUnreadable + reader.error());
+    return {};
+}
+
+namespace {
+
+bool readPlaceColumns(RowReader& reader, OutlineNode& node)
+{
+    return reader.text(0, "id", node.id) && reader.optionalText(1, "parent_id", node.parentId)
+        && reader.integer(2, "order_index", node.orderIndex) && reader.text(3, "title", node.title)
+        && reader.optionalText(4, "icon", node.icon);
+}
+
+// Every column but the body and the tags, which come back as views valid until the next step.
+Result<void> readNodeColumns(const Statement& row, OutlineNode& node, std::string_view& bodyText,
+                             std::string_view& tagsText)
+{
+    RowReader reader(row);
+    if (!readPlaceColumns(reader, node) || !reader.text(6, "theme", node.theme)
+        || !reader.flag(8, "collapsed", node.collapsed) || !reader.flag(9, "locked", node.locked)
+        || !reader.text(10, "created_at", node.createdAt) || !reader.text(11, "updated_at", node.updatedAt)
+        || !reader.textView(5, "body_json", bodyText) || !reader.textView(7, "tags_json", tagsText))
+        return fail(kNodesUnreadable + reader.error());
+    return {};
+}
+
+} // namespace
+
+Result<void> readNodePlace(const Statement& row, OutlineNode& node)
+{
+    RowReader reader(row);
+    if (!readPlaceColumns(reader, node)) return fail(kNodesUnreadable + reader.error());
+    return {};
+}
+
+Result<void> readNodeFields(const Statement& row, OutlineNode& node, std::string_view& bodyText)
+{
+    std::string_view tagsText;
+    if (Result<void> read = readNodeColumns(row, node, bodyText, tagsText); !read) return read;
+    json::parser parser;
+    node.tags = tagsFrom(parseJson(parser, tagsText));
+    return {};
+}
+
+Result<ProjectRows> readProjectRows(sqlite3* db, FileRowsRecord* seen)
+{
+    ProjectRows rows;
+    if (Result<void> header = readProjectHeader(db, rows); !header) return header.failure();
 
     // One plain scan, sorted afterwards: an ORDER BY would make SQLite copy every body through
     // its sorter, doubling the memory of a load full of images.
-    constexpr std::string_view kSelectNodes = "SELECT id, parent_id, order_index, title, icon, body_json, theme, "
-                                              "tags_json, collapsed, locked, created_at, updated_at";
+    const std::string selectNodes = "SELECT " + std::string(kNodeColumns);
     // The row numbers come along only for a record of the rows, and only from a table whose
     // row numbers are the plain ones a rewrite numbers anew.
     const bool numbered = seen && nodesTableIsPlain(db);
-    Result<Statement> nodes = Statement::prepare(db, std::string(kSelectNodes) + (numbered ? ", rowid FROM nodes" : " FROM nodes"));
+    Result<Statement> nodes = Statement::prepare(db, selectNodes + (numbered ? ", rowid FROM nodes" : " FROM nodes"));
     if (!nodes) return nodes.failure();
     if (seen) seen->nodes.clear();
     rows.rowsRecorded = numbered;
@@ -359,17 +396,9 @@ Result<ProjectRows> readProjectRows(sqlite3* db, FileRowsRecord* seen)
     int rc = SQLITE_OK;
     while ((rc = nodes->step()) == SQLITE_ROW) {
         OutlineNode& node = rows.nodes.emplace_back();
-        RowReader reader(*nodes);
-        if (!reader.text(0, "id", node.id) || !reader.optionalText(1, "parent_id", node.parentId)
-            || !reader.integer(2, "order_index", node.orderIndex) || !reader.text(3, "title", node.title)
-            || !reader.optionalText(4, "icon", node.icon) || !reader.text(6, "theme", node.theme)
-            || !reader.flag(8, "collapsed", node.collapsed) || !reader.flag(9, "locked", node.locked)
-            || !reader.text(10, "created_at", node.createdAt) || !reader.text(11, "updated_at", node.updatedAt))
-            return fail(kNodesUnreadable + reader.error());
         std::string_view bodyText;
         std::string_view tagsText;
-        if (!reader.textView(5, "body_json", bodyText) || !reader.textView(7, "tags_json", tagsText))
-            return fail(kNodesUnreadable + reader.error());
+        if (Result<void> read = readNodeColumns(*nodes, node, bodyText, tagsText); !read) return read.failure();
         if (rows.rowsRecorded) {
             StoredNodeRow& row = seen->nodes.emplace_back();
             row.id = node.id;

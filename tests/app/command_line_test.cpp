@@ -328,5 +328,12 @@ TEST_F(CommandLine, AnOutlineFileExportsAsTheSameProjectGivenAsJson)
         ASSERT_EQ(fromJson.exitCode, 0) << fromJson.err;
         EXPECT_EQ(fromFile.out, fromJson.out);
         EXPECT_NE(fromFile.out.find("iVBORw0KGgo="), std::string::npos) << "the picture is exported";
+        // One node of the file is the same node of the JSON.
+        for (const char* id : {"b", "c"}) {
+            const ProgramRun nodeFromFile = run({"export", kind, QString::fromStdString(nvx), "--node", id});
+            const ProgramRun nodeFromJson = run({"export", kind, QString::fromStdString(jsonFile), "--node", id});
+            ASSERT_EQ(nodeFromFile.exitCode, 0) << nodeFromFile.err;
+            EXPECT_EQ(nodeFromFile.out, nodeFromJson.out) << id;
+        }
     }
 }

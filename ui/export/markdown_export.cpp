@@ -422,7 +422,7 @@ private:
 
 } // namespace
 
-void writeProjectMarkdown(const Project& project, const TextSink& sink)
+bool writeProjectMarkdown(const Project& project, const TextSink& sink, const NodeSupply& supply)
 {
     TrimmedWriter writer(sink);
     std::string piece;
@@ -445,15 +445,18 @@ void writeProjectMarkdown(const Project& project, const TextSink& sink)
         auto [node, depth] = pending.back();
         pending.pop_back();
         if (!tree.markVisited(node)) continue;
+        const OutlineNode* whole = supply ? supply(*node) : node;
+        if (!whole) return false;
         piece.clear();
         if (!first) piece += "\n\n";
         first = false;
-        appendNodeBlock(*node, depth, piece);
+        appendNodeBlock(*whole, depth, piece);
         writer.write(piece);
         const auto& children = tree.childrenOf(node);
         for (auto it = children.rbegin(); it != children.rend(); ++it) pending.emplace_back(*it, depth + 1);
     }
     sink("\n");
+    return true;
 }
 
 std::string projectToMarkdown(const Project& project)

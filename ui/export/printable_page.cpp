@@ -79,7 +79,7 @@ void appendSectionOpening(const OutlineNode& node, std::size_t depth, bool singl
 
 // Sections nest: a node's children follow its body inside its own section. The walk uses an
 // explicit stack so that a deep tree cannot exhaust the call stack.
-void appendSections(const Project& project, std::string& out, const TextSink* sink)
+bool appendSections(const Project& project, std::string& out, const TextSink* sink, const NodeSupply& supply)
 {
     struct Step {
         const OutlineNode* node;
@@ -100,7 +100,9 @@ void appendSections(const Project& project, std::string& out, const TextSink* si
             continue;
         }
         if (!tree.markVisited(step.node)) continue;
-        appendSectionOpening(*step.node, step.depth, singleNode, out);
+        const OutlineNode* whole = supply ? supply(*step.node) : step.node;
+        if (!whole) return false;
+        appendSectionOpening(*whole, step.depth, singleNode, out);
         // A node at a time, so that only one body's markup is held.
         if (sink) {
             (*sink)(out);
@@ -110,6 +112,7 @@ void appendSections(const Project& project, std::string& out, const TextSink* si
         const auto& children = tree.childrenOf(step.node);
         for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, step.depth + 1, false});
     }
+    return true;
 }
 
 } // namespace
@@ -125,7 +128,7 @@ std::string_view themeAccentColour(std::string_view theme)
 
 namespace {
 
-void writePage(const Project& project, std::string& out, const TextSink* sink)
+bool writePage(const Project& project, std::string& out, const TextSink* sink, const NodeSupply& supply = {})
 {
     out += kPageHead;
     appendHtmlForPage(out, project.name);
@@ -136,12 +139,13 @@ void writePage(const Project& project, std::string& out, const TextSink* sink)
         out += "</h1>";
     }
     out += "\n    ";
-    appendSections(project, out, sink);
+    if (!appendSections(project, out, sink, supply)) return false;
     out += kPageFoot;
     if (sink) {
         (*sink)(out);
         out.clear();
     }
+    return true;
 }
 
 } // namespace
@@ -153,10 +157,10 @@ std::string projectToHtml(const Project& project)
     return out;
 }
 
-void writeProjectHtml(const Project& project, const TextSink& sink)
+bool writeProjectHtml(const Project& project, const TextSink& sink, const NodeSupply& supply)
 {
     std::string piece;
-    writePage(project, piece, &sink);
+    return writePage(project, piece, &sink, supply);
 }
 
 } // namespace nivora

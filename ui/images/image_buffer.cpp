@@ -1,12 +1,10 @@
 #include "ui/images/image_buffer.h"
 
+#include "host/bulk_text.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace nivora {
 
@@ -27,9 +25,7 @@ QImage allocateImage(QSize size, QImage::Format format)
         const std::int64_t bytesPerLine = ((std::int64_t(size.width()) * depth + 31) / 32) * 4;
         const std::int64_t total = bytesPerLine * size.height();
         if (total >= std::int64_t(kLargeImageBytes) && bytesPerLine <= std::numeric_limits<qsizetype>::max()) {
-            const std::size_t rounded = (std::size_t(total) + kHugePage - 1) / kHugePage * kHugePage;
-            if (void* memory = std::aligned_alloc(kHugePage, rounded)) {
-                madvise(memory, rounded, MADV_HUGEPAGE); // a hint; failure only costs speed
+            if (void* memory = allocateBulk(std::size_t(total))) {
                 return QImage(
                     static_cast<uchar*>(memory), size.width(), size.height(), qsizetype(bytesPerLine), format,
                     [](void* data) { std::free(data); }, memory);
