@@ -21,10 +21,9 @@ std::optional<KeyCache::Key> deriveSqlcipherKey(std::string_view passphrase, con
     return key;
 }
 
-KeyCache::KeyCache()
-{
-    RAND_bytes(m_pepper.data(), static_cast<int>(m_pepper.size()));
-}
+// The pepper is drawn at the first derivation, not here: the random generator's first use sets
+// itself up (configuration, seeding), which the window's start would otherwise wait for.
+KeyCache::KeyCache() = default;
 
 KeyCache::~KeyCache()
 {
@@ -48,9 +47,14 @@ std::string KeyCache::index(std::string_view passphrase, const Salt& salt) const
 
 std::optional<KeyCache::Key> KeyCache::derive(std::string_view passphrase, const Salt& salt)
 {
-    const std::string id = index(passphrase, salt);
+    std::string id;
     {
         std::lock_guard lock(m_mutex);
+        if (!m_hasPepper) {
+            if (RAND_bytes(m_pepper.data(), static_cast<int>(m_pepper.size())) != 1) return std::nullopt;
+            m_hasPepper = true;
+        }
+        id = index(passphrase, salt);
         if (auto it = m_keys.find(id); it != m_keys.end()) return it->second;
     }
     std::optional<Key> key = deriveSqlcipherKey(passphrase, salt);

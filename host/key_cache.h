@@ -34,6 +34,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::array<unsigned char, 32> m_pepper{};
+    bool m_hasPepper = false;
     std::unordered_map<std::string, Key> m_keys;
     std::uint64_t m_derivations = 0;
 };

@@ -23,6 +23,7 @@ void TreeRowDelegate::setColors(const Palette& palette)
 {
     m_palette = palette;
     m_symbols.clear();
+    m_icons.clear();
 }
 
 QPixmap TreeRowDelegate::symbol(const QString& name, const QColor& color, int size, qreal ratio) const
@@ -32,6 +33,28 @@ QPixmap TreeRowDelegate::symbol(const QString& name, const QColor& color, int si
     auto found = m_symbols.constFind(key);
     if (found == m_symbols.cend()) found = m_symbols.insert(key, symbolPixmap(name, color, QSize(size, size), ratio));
     return *found;
+}
+
+QPixmap TreeRowDelegate::iconPixmap(const QString& icon, QSize box, int pixelSize, const QColor& color,
+                                    qreal ratio) const
+{
+    const QString key = icon + QLatin1Char('/') + color.name(QColor::HexArgb) + QLatin1Char('/')
+        + QString::number(pixelSize) + QLatin1Char('/') + QString::number(box.width()) + QLatin1Char('x')
+        + QString::number(box.height()) + QLatin1Char('@') + QString::number(ratio);
+    if (const QPixmap* cached = m_icons.object(key)) return *cached;
+    // Clipped to its box as the text drawn in place would be.
+    auto* pixmap = new QPixmap(box * ratio);
+    pixmap->setDevicePixelRatio(ratio);
+    pixmap->fill(Qt::transparent);
+    {
+        QPainter painter(pixmap);
+        painter.setFont(iconFont(pixelSize));
+        painter.setPen(color);
+        painter.drawText(QRect(QPoint(0, 0), box), Qt::AlignCenter | Qt::TextSingleLine, icon);
+    }
+    const QPixmap result = *pixmap;
+    m_icons.insert(key, pixmap);
+    return result;
 }
 
 QSize TreeRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -79,10 +102,8 @@ void TreeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         painter->drawPixmap(QRect(g.icon.center().x() - size / 2, g.icon.center().y() - size / 2, size, size),
                             symbol(QStringLiteral("file-text"), m_palette.muted, size, ratio));
     } else {
-        QFont emoji = iconFont(iconGrows ? 15 : 13);
-        painter->setFont(emoji);
-        painter->setPen(m_palette.ink);
-        painter->drawText(g.icon.adjusted(-4, 0, 4, 0), Qt::AlignCenter | Qt::TextSingleLine, icon);
+        const QRect box = g.icon.adjusted(-4, 0, 4, 0);
+        painter->drawPixmap(box.topLeft(), iconPixmap(icon, box.size(), iconGrows ? 15 : 13, m_palette.ink, ratio));
     }
 
     // Title, cut with an ellipsis, then the lock mark.

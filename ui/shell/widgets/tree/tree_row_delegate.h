@@ -3,6 +3,7 @@
 #include "ui/look/palette.h"
 #include "ui/shell/widgets/tree/tree_row_geometry.h"
 
+#include <QCache>
 #include <QHash>
 #include <QPixmap>
 #include <QStyledItemDelegate>
@@ -33,10 +34,14 @@ public:
 
 private:
     QPixmap symbol(const QString& name, const QColor& color, int size, qreal ratio) const;
+    QPixmap iconPixmap(const QString& icon, QSize box, int pixelSize, const QColor& color, qreal ratio) const;
 
     const RowPaintState& m_state;
     Palette m_palette = lightPalette();
     mutable QHash<QString, QPixmap> m_symbols;
+    // Node icons drawn once per text, size and colour: a colour emoji is a large bitmap that
+    // the font engine decodes and scales again at every draw and measure.
+    mutable QCache<QString, QPixmap> m_icons{512};
 };
 
 } // namespace nivora
