@@ -79,7 +79,7 @@ void appendSectionOpening(const OutlineNode& node, std::size_t depth, bool singl
 
 // Sections nest: a node's children follow its body inside its own section. The walk uses an
 // explicit stack so that a deep tree cannot exhaust the call stack.
-bool appendSections(const Project& project, std::string& out, const TextSink* sink, const NodeSupply& supply)
+bool appendSections(const Project& project, std::string& out, const TextSink& sink, const NodeSupply& supply)
 {
     struct Step {
         const OutlineNode* node;
@@ -104,10 +104,8 @@ bool appendSections(const Project& project, std::string& out, const TextSink* si
         if (!whole) return false;
         appendSectionOpening(*whole, step.depth, singleNode, out);
         // A node at a time, so that only one body's markup is held.
-        if (sink) {
-            (*sink)(out);
-            out.clear();
-        }
+        sink(out);
+        out.clear();
         pending.push_back({step.node, step.depth, true});
         const auto& children = tree.childrenOf(step.node);
         for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, step.depth + 1, false});
@@ -128,7 +126,7 @@ std::string_view themeAccentColour(std::string_view theme)
 
 namespace {
 
-bool writePage(const Project& project, std::string& out, const TextSink* sink, const NodeSupply& supply = {})
+bool writePage(const Project& project, std::string& out, const TextSink& sink, const NodeSupply& supply)
 {
     out += kPageHead;
     appendHtmlForPage(out, project.name);
@@ -141,10 +139,8 @@ bool writePage(const Project& project, std::string& out, const TextSink* sink, c
     out += "\n    ";
     if (!appendSections(project, out, sink, supply)) return false;
     out += kPageFoot;
-    if (sink) {
-        (*sink)(out);
-        out.clear();
-    }
+    sink(out);
+    out.clear();
     return true;
 }
 
@@ -152,15 +148,20 @@ bool writePage(const Project& project, std::string& out, const TextSink* sink, c
 
 std::string projectToHtml(const Project& project)
 {
+    // Measured first, then written into a string of that size: a string grown by doubling holds
+    // two copies of a large page at its last step.
+    std::size_t size = 0;
+    writeProjectHtml(project, [&size](std::string_view piece) { size += piece.size(); });
     std::string out;
-    writePage(project, out, nullptr);
+    out.reserve(size);
+    writeProjectHtml(project, [&out](std::string_view piece) { out.append(piece); });
     return out;
 }
 
 bool writeProjectHtml(const Project& project, const TextSink& sink, const NodeSupply& supply)
 {
     std::string piece;
-    return writePage(project, piece, &sink, supply);
+    return writePage(project, piece, sink, supply);
 }
 
 } // namespace nivora
