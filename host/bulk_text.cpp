@@ -18,12 +18,15 @@ constexpr std::size_t kBlockBytes = 8 * kHugePage;
 
 void* allocateBulk(std::size_t bytes)
 {
+#ifdef __linux__
     const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
     void* memory = std::aligned_alloc(kHugePage, rounded);
-#ifdef __linux__
     if (memory) madvise(memory, rounded, MADV_HUGEPAGE); // a hint; failure only costs speed
-#endif
     return memory;
+#else
+    // Huge pages elsewhere need privileges a desktop program does not have.
+    return std::malloc(bytes);
+#endif
 }
 
 void BulkText::Free::operator()(char* block) const
