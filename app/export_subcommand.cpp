@@ -5,7 +5,6 @@
 #include "host/host_context.h"
 #include "host/json_text.h"
 #include "host/key_cache.h"
-#include "host/outline_database.h"
 #include "host/outline_file_commands.h"
 #include "host/outline_file_reader.h"
 #include "host/record_json.h"
@@ -40,19 +39,14 @@ Result<Project> readProjectJson(const std::string& path, CliStreams& io)
     return projectFromJson(*json);
 }
 
-// The position of the node with this id; of several (a damaged file), the first in tree order
-// when the nodes are in stored order, as a load would have chosen it.
-std::optional<std::size_t> nodeIndex(const Project& project, const std::string& id, bool storedOrder)
+// The position of the first node with this id, the one the export's subject takes. (An outline
+// file's ids are its table's key: it holds each once.)
+std::optional<std::size_t> nodeIndex(const Project& project, const std::string& id)
 {
-    std::optional<std::size_t> chosen;
     const NodeList& nodes = project.nodes;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].id != id) continue;
-        if (!chosen) chosen = i;
-        else if (!storedOrder) break;
-        else if (treeOrder(nodes[i], nodes[*chosen])) chosen = i;
-    }
-    return chosen;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].id == id) return i;
+    return std::nullopt;
 }
 
 int runExport(const std::vector<std::string>& arguments, CliStreams& io)
@@ -98,7 +92,7 @@ int runExport(const std::vector<std::string>& arguments, CliStreams& io)
     ExportScope scope = ExportScope::Whole;
     std::size_t selected = 0;
     if (node) {
-        const std::optional<std::size_t> index = nodeIndex(*project, *node, file.has_value());
+        const std::optional<std::size_t> index = nodeIndex(*project, *node);
         if (!index) return cliFailure(io, "no node with id " + *node);
         project->selectedId = *node;
         selected = *index;

@@ -101,7 +101,8 @@ Result<OutlineFileReader> OutlineFileReader::open(const HostContext& context, co
 Result<const OutlineNode*> OutlineFileReader::node(std::size_t index)
 {
     if (index >= m_outline.nodes.size()) return fail(std::string(kNodesUnreadable) + "no such node");
-    if (m_loadedWhole) return &m_outline.nodes[index];
+    // Read-only access: the outline's list may be shared with the caller's copy.
+    if (m_loadedWhole) return &std::as_const(m_outline.nodes)[index];
     Row& row = m_rows[index];
     row.read = true;
     if (row.kept) {
