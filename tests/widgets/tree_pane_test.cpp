@@ -422,3 +422,32 @@ TEST(TreePane, RowsReadAsATreeWithNamedPressableButtons)
     tree->child(2)->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_FALSE(rig.node("B").locked);
 }
+
+TEST(TreePane, RowIconsAreDrawnFromTheirTextAndFollowIt)
+{
+    // Icons are pictures kept per text: equal texts draw alike, and a changed icon is drawn anew.
+    PaneRig rig("A,B,C,D");
+    rig.state().selectNode("D"); // rows without a selected background
+    const auto setIcon = [&](const std::string& id, const std::string& icon) {
+        ASSERT_TRUE(rig.state().commitTreeEdit([&](const Project& p) { return setNodeIcon(p, id, icon); }));
+    };
+    setIcon("A", "W");
+    setIcon("B", "W");
+    setIcon("C", "i");
+    QTest::mouseMove(rig.viewport(), QPoint(rig.viewport()->width() - 2, rig.viewport()->height() - 2));
+    const auto iconBox = [&](const std::string& id) {
+        const QImage shot = rig.viewport()->grab().toImage();
+        const QRect box = rig.rows()->geometryOf(rig.row(id)).icon;
+        const qreal ratio = shot.devicePixelRatio();
+        return shot.copy(QRect(box.topLeft() * ratio, box.size() * ratio));
+    };
+    const QImage a = iconBox("A");
+    bool inked = false;
+    for (int y = 0; y < a.height() && !inked; ++y)
+        for (int x = 0; x < a.width() && !inked; ++x) inked = a.pixel(x, y) != a.pixel(0, 0);
+    EXPECT_TRUE(inked) << "the icon's text is drawn";
+    EXPECT_EQ(a, iconBox("B"));
+    EXPECT_NE(a, iconBox("C"));
+    setIcon("A", "i");
+    EXPECT_EQ(iconBox("A"), iconBox("C"));
+}
