@@ -369,13 +369,9 @@ void measureCommandLine()
              std::string text;
              writeProjectJsonText(project, [&text](std::string_view piece) { text.append(piece); });
              return text;
-         },
-         {},
-         {},
-         0,
-         false,
-         false},
+         }},
     };
+    cases.back().isGoal = false;
     for (Case& c : cases) {
         const std::string output = c.output();
         c.outputBytes = output.size();

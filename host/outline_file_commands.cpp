@@ -18,7 +18,6 @@ namespace nivora {
 
 namespace {
 
-constexpr const char* kWrongExtension = "Nivora Outlineファイルは.nvx拡張子で保存してください。";
 
 bool isExistingRegularFile(const std::string& path)
 {
@@ -48,7 +47,7 @@ Result<Project> saveOutline(const HostContext& context, const std::string& path,
                             const std::optional<std::string>& password, SaveWay* way)
 {
     if (way) *way = SaveWay::Rewrite;
-    if (!hasExtension(path, {"nvx"})) return fail(kWrongExtension);
+    if (!hasExtension(path, {"nvx"})) return fail(kWrongOutlineExtension);
 
     // Taken out now: whatever happens below, only a committed save puts a record back.
     const std::string key = recordKey(path);
@@ -116,7 +115,7 @@ Result<Project> saveOutline(const HostContext& context, const std::string& path,
 
 Result<Project> loadNvx(const HostContext& context, const std::string& path, const std::optional<std::string>& password)
 {
-    if (!hasExtension(path, {"nvx"})) return fail(kWrongExtension);
+    if (!hasExtension(path, {"nvx"})) return fail(kWrongOutlineExtension);
 
     Result<Database> opened = openOutlineDatabase(context, path, password, OpenMode::ExistingOnly);
     if (!opened) return opened.failure();

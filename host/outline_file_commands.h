@@ -25,6 +25,9 @@ enum class SaveWay {
 Result<Project> saveOutline(const HostContext& context, const std::string& path, Project project,
                             const std::optional<std::string>& password, SaveWay* way);
 
+// The answer to a save or load of a path without the .nvx extension.
+inline constexpr const char* kWrongOutlineExtension = "Nivora Outlineファイルは.nvx拡張子で保存してください。";
+
 // load_nvx: never creates a file at a path that does not exist.
 Result<Project> loadNvx(const HostContext& context, const std::string& path,
                         const std::optional<std::string>& password);

@@ -35,8 +35,7 @@ constexpr int kShortColumn = 13;
 Result<OutlineFileReader> OutlineFileReader::open(const HostContext& context, const std::string& path,
                                                   const std::optional<std::string>& password)
 {
-    // The same entry checks as a load.
-    if (!hasExtension(path, {"nvx"})) return loadNvx(context, path, password).failure();
+    if (!hasExtension(path, {"nvx"})) return fail(kWrongOutlineExtension);
 
     Result<Database> opened = openOutlineDatabase(context, path, password, OpenMode::ExistingOnly);
     if (!opened) return opened.failure();
@@ -47,13 +46,19 @@ Result<OutlineFileReader> OutlineFileReader::open(const HostContext& context, co
     // One read transaction for the tree and every node read later: one state of the file.
     if (Result<void> begun = executeSql(db, "BEGIN DEFERRED"); !begun) return begun.failure();
 
+    // Rows are found by number only in a table this program shaped; another is read whole.
     ProjectRows header;
-    Result<Statement> byRow = nodesTableIsPlain(db)
-        ? Statement::prepare(db, "SELECT " + std::string(kNodeColumns) + " FROM nodes WHERE rowid = ?")
-        : Result<Statement>(fail("the nodes table is not the program's own"));
-    Result<Statement> places = byRow ? Statement::prepare(db, firstPassQuery()) : Result<Statement>(byRow.failure());
+    std::optional<Statement> byRow;
+    std::optional<Statement> places;
+    if (nodesTableIsPlain(db)) {
+        Result<Statement> one = Statement::prepare(db, "SELECT " + std::string(kNodeColumns) + " FROM nodes WHERE rowid = ?");
+        Result<Statement> all = Statement::prepare(db, firstPassQuery());
+        if (one && all) {
+            byRow = std::move(*one);
+            places = std::move(*all);
+        }
+    }
     if (!places) {
-        // A table another program shaped: its rows are read the way a load reads them.
         Result<ProjectRows> rows = readProjectRows(db);
         if (!rows) return rows.failure();
         header = std::move(*rows);

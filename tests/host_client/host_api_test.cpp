@@ -86,6 +86,33 @@ HostDone<T> into(Log& log)
     };
 }
 
+// The real worker behind the API, with an application whose event loop brings the answers.
+struct WorkerRig {
+    WorkerRig() : app(argc, argv) {}
+
+    // Runs the event loop until `done` holds, for 30 seconds at most.
+    void waitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
+    static inline int argc = 1;
+    static inline char name[] = "host_api_test";
+    static inline char* argv[] = {name, nullptr};
+    QCoreApplication app;
+    nivora::test::TempFolder folder;
+    nivora::test::FakePlatform platform;
+    CommandWorker worker{nivora::test::testContext(platform), runHostCommand};
+    HostApi api{[this](std::string command, json::value arguments, HostAnswerHandler answer) {
+                    worker.submit(std::move(command), std::move(arguments), std::move(answer));
+                },
+                [this](std::string name, HostTask task, HostAnswerHandler answer) {
+                    worker.submitTask(std::move(name), std::move(task), std::move(answer));
+                }};
+};
+
 } // namespace
 
 TEST(HostApi, EachCommandSendsItsArgumentsDecodesItsAnswerAndPassesFailuresOn)
@@ -262,17 +289,9 @@ TEST(HostApi, FileCommandsConvertTheirAnswers)
 
 TEST(HostApi, SavesAndLoadsThroughTheWorkerWithAnswersOnTheInterfaceThread)
 {
-    static int argc = 1;
-    static char name[] = "host_api_test";
-    static char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-
-    nivora::test::TempFolder folder;
-    nivora::test::FakePlatform platform;
-    CommandWorker worker(nivora::test::testContext(platform), runHostCommand);
-    HostApi api([&worker](std::string command, json::value arguments, HostAnswerHandler answer) {
-        worker.submit(std::move(command), std::move(arguments), std::move(answer));
-    });
+    WorkerRig rig;
+    nivora::test::TempFolder& folder = rig.folder;
+    HostApi& api = rig.api;
 
     const QString path = QString::fromStdString(folder.file("w.nvx"));
     std::vector<std::string> events;
@@ -288,9 +307,7 @@ TEST(HostApi, SavesAndLoadsThroughTheWorkerWithAnswersOnTheInterfaceThread)
     EXPECT_TRUE(events.empty());
 
     const std::thread::id interfaceThread = std::this_thread::get_id();
-    QElapsedTimer timer;
-    timer.start();
-    while (events.size() < 3 && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    rig.waitFor([&] { return events.size() >= 3; });
     EXPECT_EQ(answerThreads, std::vector<std::thread::id>{interfaceThread});
     EXPECT_EQ(events,
               (std::vector<std::string>{"saved clean", "PASSWORD_REQUIRED:パスワードで保護されている可能性があります。",
@@ -299,19 +316,9 @@ TEST(HostApi, SavesAndLoadsThroughTheWorkerWithAnswersOnTheInterfaceThread)
 
 TEST(HostApi, ProducedExportsAreWrittenByTheWorkerInTurnAndAnsweredOnTheInterfaceThread)
 {
-    static int argc = 1;
-    static char name[] = "host_api_test";
-    static char* argv[] = {name, nullptr};
-    QCoreApplication app(argc, argv);
-
-    nivora::test::TempFolder folder;
-    nivora::test::FakePlatform platform;
-    CommandWorker worker(nivora::test::testContext(platform), runHostCommand);
-    HostApi api([&worker](std::string command, json::value arguments,
-                          HostAnswerHandler answer) { worker.submit(std::move(command), std::move(arguments), std::move(answer)); },
-                [&worker](std::string name, HostTask task, HostAnswerHandler answer) {
-                    worker.submitTask(std::move(name), std::move(task), std::move(answer));
-                });
+    WorkerRig rig;
+    nivora::test::TempFolder& folder = rig.folder;
+    HostApi& api = rig.api;
 
     std::vector<std::string> events;
     std::vector<std::thread::id> producers;
@@ -330,9 +337,7 @@ TEST(HostApi, ProducedExportsAreWrittenByTheWorkerInTurnAndAnsweredOnTheInterfac
                               [&events](Result<void> r) { events.push_back(r ? "written" : r.error()); });
     EXPECT_TRUE(events.empty());
 
-    QElapsedTimer timer;
-    timer.start();
-    while (events.size() < 3 && timer.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    rig.waitFor([&] { return events.size() >= 3; });
     EXPECT_EQ(events, (std::vector<std::string>{"written", "rewritten", "MarkdownまたはHTMLファイルとして保存してください。"}));
     ASSERT_EQ(producers.size(), 1u) << "a refused path produces nothing";
     EXPECT_NE(producers[0], std::this_thread::get_id());

@@ -80,6 +80,12 @@ struct PaneRig {
     const OutlineNode& node() const { return owner.state.activeProject().nodes.front(); }
     std::string storedBody() const { return boost::json::serialize(node().bodyValue()); }
     NoteBodyView* body() const { return pane->body(); }
+    // Puts `data` on the clipboard and pastes it with the keyboard.
+    void paste(QMimeData* data) const
+    {
+        QGuiApplication::clipboard()->setMimeData(data);
+        QTest::keyClick(body(), Qt::Key_V, Qt::ControlModifier);
+    }
 
     bool appReady = (widgetApplication(), true);
     StateRig owner;
@@ -893,8 +899,7 @@ TEST(NotePanePaste, CtrlVConvertsMarkdownAndHtmlKeepsPlainTextPlainAndThemesAnEm
         auto* data = new QMimeData;
         if (!c.html.isEmpty()) data->setHtml(c.html);
         data->setText(c.text);
-        QGuiApplication::clipboard()->setMimeData(data);
-        QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+        rig.paste(data);
         const std::string body = rig.storedBody();
         for (const std::string& part : c.present)
             EXPECT_NE(body.find(part), std::string::npos) << part << " in " << body;
@@ -975,8 +980,7 @@ TEST(NotePanePaste, AFlavourOverTheLimitFallsBackOrIsRefusedWithAMessage)
         auto* data = new QMimeData;
         if (!c.html.isEmpty()) data->setHtml(c.html);
         data->setText(c.text);
-        QGuiApplication::clipboard()->setMimeData(data);
-        QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+        rig.paste(data);
         ASSERT_TRUE(QTest::qWaitFor([&] { return rig.body()->pendingPastes() == 0; }, 30000));
         if (c.present) {
             EXPECT_NE(rig.storedBody().find(c.present), std::string::npos);
@@ -1013,8 +1017,7 @@ TEST(NotePanePaste, CtrlVOfAnImageInsertsItAndItsTextFlavourIsIgnored)
     auto* data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);
     data->setText(QStringLiteral("# not pasted"));
-    QGuiApplication::clipboard()->setMimeData(data);
-    QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+    rig.paste(data);
     // The conversion runs off the main thread.
     for (int i = 0; i < 500 && rig.storedBody().find("clipboardImage") == std::string::npos; ++i) QTest::qWait(10);
     const std::string body = rig.storedBody();
@@ -1032,8 +1035,7 @@ TEST(NotePanePaste, APictureConvertingWhileTypingGoesWhereItWasPasted)
     const QByteArray png = redPng();
     auto* data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);
-    QGuiApplication::clipboard()->setMimeData(data);
-    QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+    rig.paste(data);
     QTest::keyClick(rig.body(), Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClicks(rig.body(), "x");
     ASSERT_TRUE(QTest::qWaitFor([&] { return rig.storedBody().find("clipboardImage") != std::string::npos; }));
@@ -1060,8 +1062,7 @@ TEST(NotePanePaste, ARefusedImageShowsWhyAndLeavesTheNoteAlone)
         const std::string before = rig.storedBody();
         auto* data = new QMimeData;
         data->setData(c.mediaType, c.bytes);
-        QGuiApplication::clipboard()->setMimeData(data);
-        QTest::keyClick(rig.body(), Qt::Key_V, Qt::ControlModifier);
+        rig.paste(data);
         for (int i = 0; i < 500 && rig.owner.dialogs.messages.empty(); ++i) QTest::qWait(10);
         ASSERT_EQ(rig.owner.dialogs.messages.size(), 1u);
         EXPECT_TRUE(rig.owner.dialogs.messages.front().startsWith(c.messageStart))
